@@ -1,0 +1,289 @@
+#include "driver/line_loop.h"
+
+#include <cstring>
+#include <vector>
+
+#include "checker/checker.h"
+#include "driver/report.h"
+#include "driver/run_state.h"
+#include "tape/tap_writer.h"
+#include "tokeniser/brace_escape.h"
+#include "tokeniser/keyword.h"
+#include "tokeniser/preprocess.h"
+#include "tokeniser/token_table.h"
+
+namespace {
+
+constexpr size_t MAX_READ = 1024;  // one read takes at most this many chars
+
+// Reads the source in large blocks and hands out lines the way a bounded
+// line read does: at most MAX_READ characters, the line end included when it
+// fits.
+struct LineReader {
+  FILE* source;
+  std::vector<char> buffer = std::vector<char>(1 << 16);
+  size_t pos = 0, end = 0;
+  bool failed = false;
+
+  // False at the end of the source (or on a read error, `failed`).
+  bool ReadLine(std::vector<char>& line) {
+    line.clear();
+    while (line.size() < MAX_READ) {
+      if (pos == end) {
+        end = std::fread(buffer.data(), 1, buffer.size(), source);
+        pos = 0;
+        if (end == 0) {
+          failed = std::ferror(source) != 0;
+          break;
+        }
+      }
+      size_t want = MAX_READ - line.size();
+      size_t avail = end - pos;
+      size_t take = avail < want ? avail : want;
+      const char* start = buffer.data() + pos;
+      const void* nl = std::memchr(start, '\n', take);
+      if (nl) take = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+      line.insert(line.end(), start, start + take);
+      pos += take;
+      if (nl) break;
+    }
+    if (failed) return false;
+    if (line.empty()) return false;
+    line.push_back('\0');
+    return true;
+  }
+};
+
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsLetterOrDigit(unsigned char c) {
+  return IsLetter(c) || (c >= '0' && c <= '9');
+}
+
+void WritePlaceholder(LineBody& body) {
+  static const uint8_t placeholder[6] = {NUMBER_MARKER, 0, 0, 0, 0, 0};
+  // The placeholder belongs right behind the parameter's name, not behind
+  // a blank that followed it.
+  auto at = body.end();
+  if (!body.empty() && body.back() == ' ') --at;
+  body.insert(at, placeholder, placeholder + 6);
+}
+
+// Everything after REM is text: only brace escapes are expanded.
+bool CopyRemText(int lineNumber, const char*& cursor, LineBody& body) {
+  while (*cursor != '\0') {
+    int r = ExpandBraceSequence(lineNumber, cursor, body, false);
+    if (r < 0) return false;
+    if (r == 0) body.push_back(static_cast<uint8_t>(*cursor++));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
+  bool expectKeyword = true, inQuotes = false;
+  bool inDefFn = false, inDefFnParams = false;
+  int bracketDepth = 0, statementNumber = 1;
+  uint8_t statementKeyword = 0;
+  while (*cursor != '\0') {
+    unsigned char c = static_cast<unsigned char>(*cursor);
+    if (inQuotes) {
+      if (c == '"') {
+        body.push_back(c);
+        ++cursor;
+        inQuotes = false;
+        while (*cursor == ' ') ++cursor;
+        continue;
+      }
+      int r = ExpandBraceSequence(lineNumber, cursor, body, false);
+      if (r < 0) return false;
+      if (r == 0) {
+        body.push_back(c);
+        ++cursor;
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (expectKeyword) {
+        ReportError(
+            "ERROR in line %d, statement %d - Expected keyword but got quote\n",
+            lineNumber, statementNumber);
+        return false;
+      }
+      body.push_back(c);
+      ++cursor;
+      inQuotes = true;
+      continue;
+    }
+    uint8_t token = 0;
+    if (expectKeyword) {
+      // Colour codes may stand before a keyword, as in lines saved from a
+      // real machine.
+      if (ExpandControlEscape(cursor, body)) continue;
+      int r = MatchKeyword(lineNumber, true, cursor, token);
+      if (r == 0) {
+        ReportError(
+            "ERROR in line %d, statement %d - Expected keyword but got \"%s\"\n",
+            lineNumber, statementNumber, CodeName(c));
+        return false;
+      }
+      if (r < 0) return false;
+      body.push_back(token);
+      if (token == ':') continue;
+      expectKeyword = false;
+      statementKeyword = token;
+      if (token == TOKEN_DEF_FN) {
+        inDefFn = true;
+        inDefFnParams = false;
+      } else if (token == TOKEN_REM) {
+        return CopyRemText(lineNumber, cursor, body);
+      }
+      continue;
+    }
+    if (c == '(') {
+      body.push_back(c);
+      ++cursor;
+      ++bracketDepth;
+      if (inDefFn && !inDefFnParams) inDefFnParams = true;
+      continue;
+    }
+    if (c == ')') {
+      if (inDefFn && inDefFnParams) {
+        WritePlaceholder(body);
+        inDefFn = inDefFnParams = false;
+      }
+      if (--bracketDepth < 0) {
+        ReportError(
+            "ERROR in line %d, statement %d - Too many closing brackets\n",
+            lineNumber, statementNumber);
+        return false;
+      }
+      body.push_back(c);
+      ++cursor;
+      continue;
+    }
+    if (c == ',' && inDefFn && inDefFnParams) {
+      WritePlaceholder(body);
+      body.push_back(c);
+      ++cursor;
+      continue;
+    }
+    int r = MatchKeyword(lineNumber, false, cursor, token);
+    if (r == -1 && token == TOKEN_OUT && statementKeyword == TOKEN_OPEN) {
+      r = 1;  // the open mode OUT of OPEN #
+    }
+    if (r == -1) {
+      ReportError("ERROR in line %d, statement %d - Unexpected keyword \"%s\"\n",
+                  lineNumber, statementNumber, CodeName(token));
+      return false;
+    }
+    if (r < 0) return false;
+    if (r == 1) {
+      body.push_back(token);
+      if (token == ':' || token == TOKEN_THEN) {
+        expectKeyword = true;
+        inDefFn = false;
+        // A separator may give both messages before the line stops.
+        bool unclosed = bracketDepth != 0;
+        if (unclosed) {
+          ReportError(
+              "ERROR in line %d, statement %d - Too few closing brackets\n",
+              lineNumber, statementNumber);
+        }
+        if (++statementNumber > 127) {
+          ReportError("ERROR - Line %d has too many statements\n", lineNumber);
+          return false;
+        }
+        if (unclosed) return false;
+      }
+      continue;
+    }
+    r = EncodeNumber(lineNumber, cursor, body);
+    if (r < 0) return false;
+    if (r > 0) continue;
+    r = ExpandBraceSequence(lineNumber, cursor, body, true);
+    if (r < 0) return false;
+    if (r > 0) continue;
+    body.push_back(c);
+    ++cursor;
+    if (IsLetter(c)) {
+      while (IsLetterOrDigit(static_cast<unsigned char>(*cursor))) {
+        body.push_back(static_cast<uint8_t>(*cursor++));
+      }
+    }
+  }
+  if (bracketDepth != 0) {
+    ReportError("ERROR in line %d, statement %d - Too few closing brackets\n",
+                lineNumber, statementNumber);
+    return false;
+  }
+  return true;
+}
+
+void ConvertListing(FILE* source, FILE* output) {
+  LineReader reader{source};
+  std::vector<char> line;
+  line.reserve(MAX_READ + 1);
+  LineBody body, record;
+  body.reserve(8192);
+  record.reserve(8192);
+  ConversionState& state = conversionState;
+  while (state.conversionOk) {
+    if (!reader.ReadLine(line)) {
+      if (reader.failed) {
+        ReportSystemError("ERROR - Read error");
+        state.readFailed = true;
+        state.conversionOk = false;
+      }
+      return;
+    }
+    ++state.sourceLineCount;
+    // A zero byte in the line ends its text, as it does for a C string.
+    if (std::strlen(line.data()) >= MAX_READ) {
+      ReportError("ERROR - Line %d too long\n", state.sourceLineCount);
+      state.conversionOk = false;
+      return;
+    }
+    const char* cursor = nullptr;
+    int lineNumber = PreprocessLine(line.data(), state.sourceLineCount, cursor);
+    if (lineNumber == -1) {
+      state.conversionOk = false;
+      return;
+    }
+    if (lineNumber < 0) continue;
+    if (lineNumber >= 10000) {
+      ReportError("ERROR - Line number %d is larger than the maximum allowed\n",
+                  lineNumber);
+      state.conversionOk = false;
+      return;
+    }
+    if (!runSettings.quiet) {
+      std::printf("\rConverting line %4d -> %4d\r", state.sourceLineCount,
+                  lineNumber);
+      std::fflush(stdout);
+    }
+    body.clear();
+    bool ok = TokeniseLine(lineNumber, cursor, body);
+    body.push_back(END_OF_LINE);
+    if (ok && runSettings.syntaxCheck) {
+      ok = CheckLineSyntax(lineNumber, body.data(), body.size());
+    }
+    if (!ok) {
+      state.conversionOk = false;
+      return;
+    }
+    size_t length = body.size();
+    record.clear();
+    record.push_back(static_cast<uint8_t>(lineNumber >> 8));
+    record.push_back(static_cast<uint8_t>(lineNumber & 0xFF));
+    record.push_back(static_cast<uint8_t>(length & 0xFF));
+    record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
+    record.insert(record.end(), body.begin(), body.end());
+    if (!AppendLineRecord(output, record.data(), record.size(), lineNumber)) {
+      state.conversionOk = false;
+      return;
+    }
+  }
+}

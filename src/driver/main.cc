@@ -1,0 +1,3 @@
+#include "driver/command_line.h"
+
+int main(int argc, char** argv) { return TambrixMain(argc, argv); }

@@ -1,0 +1,15 @@
+#include "driver/run_state.h"
+
+RunSettings runSettings;
+ProgramRequirements programRequirements;
+ConversionState conversionState;
+TapWriterState tapWriter;
+FILE* errorStream = stderr;
+
+void ResetRunState() {
+  runSettings = RunSettings{};
+  programRequirements = ProgramRequirements{};
+  conversionState = ConversionState{};
+  tapWriter = TapWriterState{};
+  errorStream = stderr;
+}

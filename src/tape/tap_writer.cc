@@ -1,0 +1,79 @@
+#include "tape/tap_writer.h"
+
+#include <cstring>
+
+#include "driver/report.h"
+#include "driver/run_state.h"
+
+size_t WriteToFile(const void* data, size_t size, FILE* output) {
+  return std::fwrite(data, 1, size, output);
+}
+
+TapWriteFunction tapWrite = WriteToFile;
+
+namespace {
+
+// Header layout: 0 block length (19), 2 flag, 3 file type, 4 name[10],
+// 14 data length, 16 autostart, 18 program length, 20 checksum,
+// 21 data block length, 23 data flag.
+void PutWord(uint8_t* at, unsigned value) {
+  at[0] = static_cast<uint8_t>(value & 0xFF);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+void BeginTapFile(FILE* output) {
+  uint8_t* h = tapWriter.header;
+  std::memset(h, 0, 24);
+  PutWord(h, 19);
+  std::memcpy(h + 4, runSettings.blockName, 10);
+  PutWord(h + 16, runSettings.autostartLine);
+  h[23] = 0xFF;
+  tapWriter.programBytes = 0;
+  tapWriter.dataChecksum = 0xFF;
+  if (tapWrite(h, 24, output) < 24) tapWriter.writeFailed = true;
+}
+
+bool AppendLineRecord(FILE* output, const uint8_t* record, size_t size,
+                      int lineNumber) {
+  if (tapWriter.programBytes + static_cast<long>(size) > MAX_PROGRAM_BYTES) {
+    ReportError("ERROR - Object file too large at line %d!\n", lineNumber);
+    return false;
+  }
+  tapWriter.programBytes += static_cast<long>(size);
+  uint8_t sum = tapWriter.dataChecksum;
+  for (size_t i = 0; i < size; ++i) sum ^= record[i];
+  tapWriter.dataChecksum = sum;
+  if (tapWrite(record, size, output) < size) {
+    tapWriter.writeFailed = true;
+    return false;
+  }
+  return true;
+}
+
+FinishResult FinishTapFile(FILE* output) {
+  if (tapWriter.writeFailed) {
+    ReportSystemError("ERROR - Write error");
+    return FinishResult::EARLY_FAILURE;
+  }
+  if (tapWrite(&tapWriter.dataChecksum, 1, output) < 1) {
+    ReportSystemError("ERROR - Write error");
+    return FinishResult::FAILED;
+  }
+  uint8_t* h = tapWriter.header;
+  unsigned bytes = static_cast<unsigned>(tapWriter.programBytes);
+  PutWord(h + 14, bytes);
+  PutWord(h + 18, bytes);
+  PutWord(h + 21, bytes + 2);
+  uint8_t sum = 0;
+  for (int i = 2; i < 20; ++i) sum ^= h[i];
+  h[20] = sum;
+  // A pipe cannot be rewound; a full disk may only show at the flush.
+  if (std::fseek(output, 0, SEEK_SET) != 0 || tapWrite(h, 24, output) < 24 ||
+      std::fflush(output) != 0) {
+    ReportSystemError("ERROR - Write error");
+    return FinishResult::FAILED;
+  }
+  return FinishResult::COMPLETE;
+}

@@ -1,0 +1,98 @@
+#include "tokeniser/keyword.h"
+
+#include <array>
+#include <cstring>
+
+#include "driver/report.h"
+#include "driver/run_state.h"
+#include "tokeniser/token_table.h"
+
+namespace {
+
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+unsigned char FoldCase(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// Keyword codes bucketed by the first character of their name (upper case),
+// each bucket in ascending code order, so a scan of one bucket sees the
+// candidates in the same order as a scan of the whole table.
+struct KeywordIndex {
+  std::array<std::array<uint8_t, 16>, 256> codes{};
+  std::array<uint8_t, 256> count{};
+  std::array<uint8_t, 256> length{};
+};
+
+KeywordIndex BuildIndex() {
+  KeywordIndex index;
+  for (int code = FIRST_KEYWORD; code < 256; ++code) {
+    const char* name = TokenTable[code].name;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    index.codes[first][index.count[first]++] = static_cast<uint8_t>(code);
+    index.length[code] = static_cast<uint8_t>(std::strlen(name));
+  }
+  return index;
+}
+
+const KeywordIndex kIndex = BuildIndex();
+
+bool NameMatches(const char* text, uint8_t code, bool fold) {
+  const char* name = TokenTable[code].name;
+  int n = kIndex.length[code];
+  for (int i = 0; i < n; ++i) {
+    unsigned char have = static_cast<unsigned char>(text[i]);
+    unsigned char want = static_cast<unsigned char>(name[i]);
+    if (fold) have = FoldCase(have);  // names are upper case already
+    if (have != want) return false;   // the terminating zero never matches
+  }
+  return true;
+}
+
+}  // namespace
+
+int MatchKeyword(int lineNumber, bool statementStart, const char*& cursor,
+                 uint8_t& token) {
+  const char* text = cursor;
+  int length = 0;
+  if (*text == ':') {
+    token = ':';
+    length = 1;
+  } else {
+    bool fold = runSettings.caseIndependent;
+    unsigned char first = static_cast<unsigned char>(*text);
+    if (fold) first = FoldCase(first);
+    int candidates = kIndex.count[first];
+    for (int i = 0; i < candidates; ++i) {
+      uint8_t code = kIndex.codes[first][i];
+      int n = kIndex.length[code];
+      if (n > length && NameMatches(text, code, fold)) {
+        token = code;
+        length = n;
+      }
+    }
+    if (length == 0) return 0;
+  }
+  if (IsLetter(static_cast<unsigned char>(text[length - 1])) &&
+      IsLetter(static_cast<unsigned char>(text[length]))) {
+    return 0;
+  }
+  text += length;
+  while (*text == ' ') ++text;
+  cursor = text;
+  if (token == TOKEN_SPECTRUM || token == TOKEN_PLAY) {
+    if (programRequirements.machineMode == -1) {
+      programRequirements.machineMode = 0;
+    } else if (programRequirements.machineMode == 1) {
+      ReportError(
+          "ERROR - Line %d contains a 128K keyword, but the program\n"
+          "also uses UDGs 'T' and/or 'U'\n",
+          lineNumber);
+      return -2;
+    }
+  }
+  if (!statementStart && TokenTable[token].kind == KIND_STATEMENT) return -1;
+  return 1;
+}

@@ -1,0 +1,28 @@
+// Runs the real tambrix binary on a listing in a fresh temporary folder and
+// collects everything it did: streams, exit status and the files it left.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct RunOutcome {
+  int exitStatus = -1;
+  std::string out, err;
+  std::map<std::string, std::string> files;  // every file left in the folder
+  std::string Tap(const std::string& name = "prog.tap") const;
+};
+
+// Writes listing to prog.bas (unless args name another source, in which case
+// `source` gives its name), runs tambrix with args in that folder.
+RunOutcome RunTambrix(const std::string& listing,
+                      const std::vector<std::string>& args,
+                      const std::string& source = "prog.bas");
+
+// The program bodies (without heads) of a TAP file's data block.
+std::vector<std::string> TapBodies(const std::string& tap);
+
+// "0E 00 01" -> bytes; "??"-free, blanks ignored.
+std::string FromHex(const std::string& hex);
+std::string ToHex(const std::string& bytes);
