@@ -1,5 +1,6 @@
 #include "support/run_binary.h"
 
+#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,11 +80,24 @@ RunOutcome RunTambrix(const std::string& listing,
   r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
+  bool wroteTaps = r.err.find("Write error") == std::string::npos;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == ".." || name == ".stdout" || name == ".stderr") continue;
-      r.files[name] = ReadFile(dir + "/" + name);
+      std::string path = dir + "/" + name;
+      struct stat st;
+      // Only plain files: a link to /dev/full would read for ever.
+      if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.files[name] = "<not a regular file>";
+        continue;
+      }
+      r.files[name] = ReadFile(path);
+      bool isTap = name.size() > 4 && (name.ends_with(".tap") || name.ends_with(".TAP"));
+      if (isTap && wroteTaps && name != source) {
+        std::string problems = ValidateTap(r.files[name]) + TzxlistProblems(path);
+        if (!problems.empty()) ADD_FAILURE() << name << ": " << problems;
+      }
     }
     closedir(d);
   }
@@ -126,4 +140,67 @@ std::string ToHex(const std::string& bytes) {
     hex += buf;
   }
   return hex;
+}
+
+std::string ValidateTap(const std::string& tap) {
+  auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(tap[i])); };
+  std::string problems;
+  size_t i = 0;
+  std::vector<std::pair<size_t, size_t>> blocks;  // start, length
+  while (i < tap.size()) {
+    if (i + 2 > tap.size()) return "truncated block length; ";
+    size_t length = byte(i) | byte(i + 1) << 8;
+    if (length < 2 || i + 2 + length > tap.size()) return "block runs past the end; ";
+    uint8_t sum = 0;
+    for (size_t k = 0; k + 1 < length; ++k) sum ^= static_cast<uint8_t>(tap[i + 2 + k]);
+    if (sum != byte(i + 1 + length)) problems += "bad checksum; ";
+    blocks.push_back({i + 2, length});
+    i += 2 + length;
+  }
+  if (blocks.size() != 2) return problems + "expected 2 blocks; ";
+  auto [h, hl] = blocks[0];
+  auto [d, dl] = blocks[1];
+  if (hl != 19 || byte(h) != 0x00 || byte(h + 1) != 0) problems += "no program header; ";
+  if (byte(d) != 0xFF) problems += "data flag not FF; ";
+  size_t dataLength = byte(h + 12) | byte(h + 13) << 8;
+  size_t programLength = byte(h + 16) | byte(h + 17) << 8;
+  if (dataLength != dl - 2) problems += "header length differs from data block; ";
+  if (programLength != dataLength) problems += "program length differs; ";
+  // The data block must be whole LineRecords.
+  size_t p = d + 1, end = d + dl - 1;
+  while (p < end) {
+    if (p + 4 > end) return problems + "record head cut; ";
+    size_t size = byte(p + 2) | byte(p + 3) << 8;
+    if (p + 4 + size > end || size == 0 || byte(p + 3 + size) != 0x0D) {
+      return problems + "record not ended by 0D; ";
+    }
+    p += 4 + size;
+  }
+  return problems;
+}
+
+std::string TzxlistProblems(const std::string& path) {
+  static const bool installed = std::system("command -v tzxlist >/dev/null 2>&1") == 0;
+  if (!installed) return "";
+  std::string command = "tzxlist '" + path + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "cannot run tzxlist; ";
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+  int status = pclose(pipe);
+  std::string problems;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    problems += "tzxlist exit status " + std::to_string(WEXITSTATUS(status)) + "; ";
+  }
+  if (text.find("(FAIL)") != std::string::npos) problems += "tzxlist checksum FAIL; ";
+  size_t header = text.find("zxlength: ");
+  size_t data = text.find("Datablock length: ");
+  if (header == std::string::npos || data == std::string::npos) {
+    problems += "tzxlist shows no program and data block; ";
+  } else if (std::atol(text.c_str() + header + 10) != std::atol(text.c_str() + data + 18)) {
+    problems += "tzxlist: header length differs from data block; ";
+  }
+  return problems;
 }

@@ -14,6 +14,10 @@ struct RunOutcome {
   std::string Tap(const std::string& name = "prog.tap") const;
 };
 
+// Every TAP file a run writes is checked by ValidateTap and, where it is
+// installed, by tzxlist (a reader nobody on the team wrote), unless the run
+// reported a write error; a problem fails the calling test.
+//
 // Writes listing to prog.bas (unless args name another source, in which case
 // `source` gives its name), runs tambrix with args in that folder.
 RunOutcome RunTambrix(const std::string& listing,
@@ -26,3 +30,12 @@ std::vector<std::string> TapBodies(const std::string& tap);
 // "0E 00 01" -> bytes; "??"-free, blanks ignored.
 std::string FromHex(const std::string& hex);
 std::string ToHex(const std::string& bytes);
+
+// Problems of a TAP image as a reader sees them (block lengths, flags,
+// checksums, header lengths against the data block); empty when sound.
+std::string ValidateTap(const std::string& tap);
+
+// The same judged by tzxlist on a file: its exit status, "(FAIL)" checksum
+// marks, and the header's length against the data block. Empty when sound
+// or when tzxlist is not installed.
+std::string TzxlistProblems(const std::string& path);

@@ -1,0 +1,67 @@
+// The writer's writes fail at every position of a small conversion in turn:
+// each run must either finish a sound TAP with status 0 or report the write
+// error with status 1, never succeed with a broken file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/command_line.h"
+#include "support/run_binary.h"
+#include "tape/tap_writer.h"
+
+namespace {
+
+int callsSoFar = 0, failAt = 0;
+bool partial = false;
+
+size_t FailingWrite(const void* data, size_t size, FILE* output) {
+  if (++callsSoFar == failAt) {
+    size_t some = partial ? size / 2 : 0;
+    return WriteToFile(data, some, output);
+  }
+  return WriteToFile(data, size, output);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(WriteFaults, EveryWriteFailsInTurn) {
+  std::string dir = testing::TempDir() + "tbx-faults-" + std::to_string(getpid());
+  std::string source = dir + ".bas", output = dir + ".tap";
+  std::ofstream(source) << "10 REM one\n20 REM two\n30 STOP\n";
+  const char* argv[] = {"tambrix", "-q", source.c_str(), output.c_str()};
+  // Header, three records, checksum byte, rewritten header: six writes.
+  for (bool half : {false, true}) {
+    for (int n = 1; n <= 7; ++n) {
+      SCOPED_TRACE(testing::Message() << "write " << n << (half ? " half" : ""));
+      callsSoFar = 0;
+      failAt = n;
+      partial = half;
+      tapWrite = FailingWrite;
+      testing::internal::CaptureStderr();
+      int status = TambrixMain(4, argv);
+      std::string err = testing::internal::GetCapturedStderr();
+      tapWrite = WriteToFile;
+      std::string tap = ReadAll(output);
+      if (n <= 6) {
+        EXPECT_EQ(1, status);
+        EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
+      } else {
+        EXPECT_EQ(0, status);
+        EXPECT_EQ("", ValidateTap(tap));
+        EXPECT_EQ(3u, TapBodies(tap).size());
+      }
+    }
+  }
+  unlink(source.c_str());
+  unlink(output.c_str());
+}
+
+}  // namespace
