@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-90}
 out=${FUZZ_DIR:-build-fuzz}
 mkdir -p "$out/corpus" "$out/artifacts"
-mapfile -t sources < <(find src -name '*.cc' ! -path 'src/driver/main.cc' | sort)
+mapfile -t sources < <(find src -name '*.cc' ! -name main.cc | sort)
 clang++ -std=c++20 -O1 -g -ffp-contract=off -fno-exceptions -Isrc \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   "${sources[@]}" fuzz/convert_fuzzer.cc -o "$out/convert_fuzzer"
