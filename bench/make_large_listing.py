@@ -21,7 +21,7 @@ BLOCK = [
     'BEEP 0.1,a{k}/10: POKE 23692,255: PRINT PEEK 23692',
     'OUT 254,7: PAUSE 1: RANDOMIZE {k}',
     'IF INKEY$="q" OR CODE m$=32 THEN GO SUB {sub}',
-    'LET s$=CHR$ (65+{k}-INT ({k}/26)*26)+VAL$ "\\"z\\""',
+    'LET s$=CHR$ (65+{k}-INT ({k}/26)*26)+VAL$ """z"""',
     'PRINT "{{A}}{{+8}}{{-3}} ";SCREEN$ (1,1);ATTR (2,2);POINT (3,3)',
     'LET t=VAL "1"+LEN s$+SQR 16+EXP 0+LN 1+COS 0+TAN 0+ATN 1',
     'LET u=ASN 0+ACS 1+SGN -{k}+USR 0*0+IN 254*0+BIN 1011',

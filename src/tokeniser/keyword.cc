@@ -20,10 +20,13 @@ unsigned char FoldCase(unsigned char c) {
 // Keyword codes bucketed by the first character of their name (upper case),
 // each bucket in ascending code order, so a scan of one bucket sees the
 // candidates in the same order as a scan of the whole table.
+// Every name has at least two characters, so a set of the second
+// characters of each bucket turns most name starts away at once.
 struct KeywordIndex {
   std::array<std::array<uint8_t, 16>, 256> codes{};
   std::array<uint8_t, 256> count{};
   std::array<uint8_t, 256> length{};
+  std::array<std::array<bool, 256>, 256> second{};
 };
 
 KeywordIndex BuildIndex() {
@@ -33,6 +36,7 @@ KeywordIndex BuildIndex() {
     unsigned char first = static_cast<unsigned char>(name[0]);
     index.codes[first][index.count[first]++] = static_cast<uint8_t>(code);
     index.length[code] = static_cast<uint8_t>(std::strlen(name));
+    index.second[first][static_cast<unsigned char>(name[1])] = true;
   }
   return index;
 }
@@ -64,7 +68,10 @@ int MatchKeyword(int lineNumber, bool statementStart, const char*& cursor,
     bool fold = runSettings.caseIndependent;
     unsigned char first = static_cast<unsigned char>(*text);
     if (fold) first = FoldCase(first);
-    int candidates = kIndex.count[first];
+    unsigned char second = static_cast<unsigned char>(text[1]);
+    if (fold) second = FoldCase(second);
+    // text[1] exists: text[0] is not the terminator, or the bucket is empty.
+    int candidates = kIndex.second[first][second] ? kIndex.count[first] : 0;
     for (int i = 0; i < candidates; ++i) {
       uint8_t code = kIndex.codes[first][i];
       int n = kIndex.length[code];

@@ -1,6 +1,7 @@
 #include "tokeniser/preprocess.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "driver/report.h"
@@ -41,14 +42,16 @@ int ParseLineNumber(const char*& cursor) {
 
 int PreprocessLine(const char* rawLine, int sourceLineCount,
                    const char*& cursor) {
-  workLine.clear();
+  // Each raw character gives at most one, so the raw length bounds WorkLine.
+  workLine.resize(std::strlen(rawLine));
+  char* out = workLine.data();
   bool inString = false, remMode = false, lastWasSpace = false;
   bool lineGood = true;
   unsigned char stopper = 0;
   for (const char* p = rawLine; *p != '\0'; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '\t') {
-      workLine += '\x06';
+      *out++ = '\x06';
       continue;
     }
     if (c < 32 || c > 126) {
@@ -56,17 +59,26 @@ int PreprocessLine(const char* rawLine, int sourceLineCount,
       stopper = c;
       break;
     }
-    if (!remMode && !inString && StartsRemMode(p)) remMode = true;
-    if (inString || remMode) {
-      workLine += static_cast<char>(c);
-    } else if (c == ' ' && lastWasSpace) {
+    if (remMode) {
+      *out++ = static_cast<char>(c);
+    } else if (inString) {
+      *out++ = static_cast<char>(c);
+      inString = c != '"';
+    } else if ((c == ' ' || c == ':') && StartsRemMode(p)) {
+      // The blank or colon before REM is kept as it is.
+      remMode = true;
+      *out++ = static_cast<char>(c);
+    } else if (c == ' ') {
       // runs of blanks outside strings and REM shrink to one
+      if (!lastWasSpace) *out++ = ' ';
+      lastWasSpace = true;
     } else {
-      workLine += static_cast<char>(c);
-      lastWasSpace = c == ' ';
+      *out++ = static_cast<char>(c);
+      lastWasSpace = false;
+      inString = c == '"';
     }
-    if (c == '"' && !remMode) inString = !inString;
   }
+  workLine.resize(static_cast<size_t>(out - workLine.data()));
   // A line simply ends at its CR or LF.
   if (!lineGood && (stopper == '\r' || stopper == '\n')) lineGood = true;
 
