@@ -1,0 +1,66 @@
+// Shared by the checker tests: listing tables run through the real binary,
+// and direct calls with the error stream captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "support/run_binary.h"
+
+// "ERROR in line 10, statement N - text\n"
+inline std::string LineError(const std::string& text, int statement = 1) {
+  return "ERROR in line 10, statement " + std::to_string(statement) + " - " + text + "\n";
+}
+
+inline std::string ExpectedError(const std::string& expected, const std::string& got,
+                                 int statement = 1) {
+  return LineError("Expected " + expected + ", but got \"" + got + "\"", statement);
+}
+
+// One program line (without its number) and the error output it must give:
+// empty when the line converts.
+struct LineCase {
+  const char* line;
+  std::string error;
+};
+
+inline void ExpectLineCases(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunOutcome r = RunTambrix(std::string("10 ") + c.line + "\n", {"-q", "prog.bas"});
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ(c.error.empty() ? 0 : 1, r.exitStatus);
+  }
+}
+
+// A whole listing that must convert without a word on the error stream.
+inline void ExpectListingConverts(const std::string& listing) {
+  RunOutcome r = RunTambrix(listing, {"-q", "prog.bas"});
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ(0, r.exitStatus);
+}
+
+// Collects what the checks print while it lives, for direct calls.
+struct CapturedErrors {
+  FILE* file;
+  CapturedErrors() {
+    ResetRunState();
+    file = std::tmpfile();
+    errorStream = file;
+  }
+  ~CapturedErrors() {
+    errorStream = stderr;
+    std::fclose(file);
+  }
+  std::string Text() {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+};
