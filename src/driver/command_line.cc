@@ -80,7 +80,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       case 'n': runSettings.syntaxCheck = false; break;
       case 'q': runSettings.quiet = true; break;
       case 'w': runSettings.noWarnings = true; break;
-      default: ReportError("Unknown switch '%c'\n", letter); break;
+      default:
+        // A lone '-' has no letter to show.
+        if (letter == '\0') {
+          ReportError("Unknown switch ''\n");
+        } else {
+          ReportError("Unknown switch '%c'\n", letter);
+        }
+        break;
     }
   }
   if (!haveSource) cl.usage = true;
@@ -151,9 +158,12 @@ int TambrixMain(int argc, const char* const* argv) {
   std::fflush(stdout);
 
   FILE* source = std::fopen(cl.sourceName.c_str(), "r");
-  struct stat sourceStat;
-  if (source && fstat(fileno(source), &sourceStat) == 0 &&
-      S_ISDIR(sourceStat.st_mode)) {
+  struct stat sourceStat = {};
+  if (source && fstat(fileno(source), &sourceStat) != 0) {
+    std::fclose(source);
+    source = nullptr;
+  }
+  if (source && S_ISDIR(sourceStat.st_mode)) {
     std::fclose(source);
     source = nullptr;
     errno = EISDIR;

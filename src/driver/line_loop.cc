@@ -1,5 +1,6 @@
 #include "driver/line_loop.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -61,12 +62,14 @@ bool IsLetterOrDigit(unsigned char c) {
   return IsLetter(c) || (c >= '0' && c <= '9');
 }
 
-void WritePlaceholder(LineBody& body) {
+// copiedBlankAt: where the last blank copied from the text went, if any.
+void WritePlaceholder(LineBody& body, size_t copiedBlankAt) {
   static const uint8_t placeholder[6] = {NUMBER_MARKER, 0, 0, 0, 0, 0};
   // The placeholder belongs right behind the parameter's name, not behind
-  // a blank that followed it.
+  // a blank that followed it. Only a copied blank counts: a 0x20 ending a
+  // number's form or an escape's bytes is no blank.
   auto at = body.end();
-  if (!body.empty() && body.back() == ' ') --at;
+  if (!body.empty() && copiedBlankAt == body.size() - 1) --at;
   body.insert(at, placeholder, placeholder + 6);
 }
 
@@ -87,6 +90,7 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
   bool inDefFn = false, inDefFnParams = false;
   int bracketDepth = 0, statementNumber = 1;
   uint8_t statementKeyword = 0;
+  size_t copiedBlankAt = SIZE_MAX;
   while (*cursor != '\0') {
     unsigned char c = static_cast<unsigned char>(*cursor);
     if (inQuotes) {
@@ -151,7 +155,7 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
     }
     if (c == ')') {
       if (inDefFn && inDefFnParams) {
-        WritePlaceholder(body);
+        WritePlaceholder(body, copiedBlankAt);
         inDefFn = inDefFnParams = false;
       }
       if (--bracketDepth < 0) {
@@ -165,7 +169,7 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
       continue;
     }
     if (c == ',' && inDefFn && inDefFnParams) {
-      WritePlaceholder(body);
+      WritePlaceholder(body, copiedBlankAt);
       body.push_back(c);
       ++cursor;
       continue;
@@ -206,6 +210,7 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
     r = ExpandBraceSequence(lineNumber, cursor, body, true);
     if (r < 0) return false;
     if (r > 0) continue;
+    if (c == ' ') copiedBlankAt = body.size();
     body.push_back(c);
     ++cursor;
     if (IsLetter(c)) {

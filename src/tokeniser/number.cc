@@ -72,7 +72,9 @@ bool FiveByteForm(double v, uint8_t out[5]) {
     WriteSmallInteger(static_cast<unsigned>(v), out);
     return true;
   }
-  if (!(v >= 0x1p-128) || !std::isfinite(v)) return false;
+  // The range is judged after rounding: a value just below 2^-128 can still
+  // round up to it.
+  if (!(v > 0) || !std::isfinite(v)) return false;
   int k;
   std::frexp(v, &k);
   int e = k - 1;  // 2^e <= v < 2^(e+1)
