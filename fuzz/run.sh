@@ -22,8 +22,14 @@ while IFS= read -r -d '' listing; do
 done < <(find examples tests ../shared/examples -name '*.bas' -print0 2>/dev/null)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+status=0
 "$out/convert_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
-  "$out/corpus" 2>&1 | tail -n 25
-status=${PIPESTATUS[0]}
+  "$out/corpus" >"$out/fuzz.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$out/fuzz.log"
+  echo "fuzzing failed (status $status); inputs kept in $out/artifacts"
+else
+  grep -E '^#[0-9]+ +(INITED|DONE)|^stat::' "$out/fuzz.log"
+fi
 exit "$status"
