@@ -1,0 +1,3 @@
+10 PRINT "AUTOSTART"
+20 LET t=0: FOR k=1 TO 100: LET t=t+k: NEXT k
+30 PRINT "SUM ";t

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Convert each listing in examples/emulator/ and run its tape on a Spectrum.
+
+Usage: run_emulator_tests.py [--keep DIR] TAMBRIX [NAME...]
+
+For X.bas: `TAMBRIX -q [args from X.args] X.bas X.tap`; the tape is loaded
+into Fuse (RUN is typed unless the args hold -a, whose autostart must run it)
+and every line of X.expect must be a whole screen row, in that order
+(trailing blanks ignored). Exit status 0 only when every case passes.
+--keep DIR leaves the tapes and the last screenshot of each case (PNG) there.
+"""
+
+import argparse
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import spectrum_screen  # noqa: E402
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                        "..", "..", "examples", "emulator")
+
+
+def ReadLines(path):
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip() for line in f.read().splitlines()]
+
+
+def Compare(expected, screen):
+    """None when every expected line is a row, in order; else what is missing."""
+    rows = [row.rstrip() for row in screen]
+    at = 0
+    for line in expected:
+        if not line:
+            continue
+        while at < len(rows) and rows[at] != line:
+            at += 1
+        if at == len(rows):
+            return "no row %r after the rows matched before it" % line
+        at += 1
+    return None
+
+
+def RunCase(tambrix, name, workDir):
+    """None on a pass, else a message."""
+    base = os.path.join(EXAMPLES, name)
+    args = []
+    if os.path.exists(base + ".args"):
+        args = shlex.split(" ".join(ReadLines(base + ".args")))
+    tape = os.path.join(workDir, name + ".tap")
+    try:
+        made = subprocess.run([tambrix, "-q"] + args + [base + ".bas", tape],
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=30)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return "tambrix: %s" % e
+    if made.returncode != 0 or not os.path.exists(tape):
+        return "tambrix exited %d: %s" % (
+            made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
+    autostart = any(a.startswith("-a") for a in args)
+    try:
+        screen = spectrum_screen.RunTape(tape, typeRun=not autostart, timeout=60,
+                                         png=os.path.join(workDir, name + ".png"))
+    except (spectrum_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
+        return "emulator: %s" % e
+    missing = Compare(ReadLines(base + ".expect"), screen)
+    if missing:
+        return "%s; screen:\n%s" % (missing, "\n".join("  |" + r.rstrip() for r in screen))
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--keep", help="keep tapes and screenshots here")
+    parser.add_argument("tambrix")
+    parser.add_argument("names", nargs="*", help="cases to run (default: all)")
+    options = parser.parse_args()
+    # Turn a kill into an exception so the emulator is ended too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    tambrix = os.path.abspath(options.tambrix)
+    missing = [t for t in ("Xvfb", "fuse-sdl", "xdotool", "xwd") if not shutil.which(t)]
+    if not os.path.exists(spectrum_screen.ROM):
+        missing.append(spectrum_screen.ROM)
+    if missing:
+        print("missing %s: apt-get install fuse-emulator-sdl opense-basic xvfb "
+              "xdotool x11-apps" % ", ".join(missing), file=sys.stderr)
+        return 1
+    names = options.names or sorted(
+        f[:-4] for f in os.listdir(EXAMPLES) if f.endswith(".bas"))
+    passed = failed = 0
+    with tempfile.TemporaryDirectory(prefix="emulator-tests-") as scratch:
+        workDir = options.keep or scratch
+        os.makedirs(workDir, exist_ok=True)
+        for name in names:
+            problem = RunCase(tambrix, name, workDir)
+            if problem is None:
+                passed += 1
+                print("PASS %s" % name)
+            else:
+                failed += 1
+                print("FAIL %s: %s" % (name, problem))
+            sys.stdout.flush()
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
