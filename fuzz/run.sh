@@ -30,6 +30,6 @@ if [ "$status" -ne 0 ]; then
   tail -n 60 "$out/fuzz.log"
   echo "fuzzing failed (status $status); inputs kept in $out/artifacts"
 else
-  grep -E '^#[0-9]+ +(INITED|DONE)|^stat::' "$out/fuzz.log"
+  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::' "$out/fuzz.log"
 fi
 exit "$status"
