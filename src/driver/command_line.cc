@@ -81,12 +81,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       case 'q': runSettings.quiet = true; break;
       case 'w': runSettings.noWarnings = true; break;
       default:
-        // A lone '-' has no letter to show.
-        if (letter == '\0') {
-          ReportError("Unknown switch ''\n");
-        } else {
-          ReportError("Unknown switch '%c'\n", letter);
-        }
+        // For a lone '-' this prints the terminating zero byte.
+        ReportError("Unknown switch '%c'\n", letter);
         break;
     }
   }

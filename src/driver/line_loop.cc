@@ -91,6 +91,9 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
   int bracketDepth = 0, statementNumber = 1;
   uint8_t statementKeyword = 0;
   size_t copiedBlankAt = SIZE_MAX;
+  // Where the numbers of the last colour or position escape end: a 0xC4
+  // there is a colour, not a BIN token.
+  size_t controlEnd = SIZE_MAX;
   while (*cursor != '\0') {
     unsigned char c = static_cast<unsigned char>(*cursor);
     if (inQuotes) {
@@ -204,12 +207,19 @@ bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body) {
       }
       continue;
     }
-    r = EncodeNumber(lineNumber, cursor, body);
+    bool afterBin = !body.empty() && body.back() == TOKEN_BIN &&
+                    body.size() != controlEnd;
+    r = EncodeNumber(lineNumber, cursor, body, afterBin);
     if (r < 0) return false;
     if (r > 0) continue;
+    size_t escapeStart = body.size();
     r = ExpandBraceSequence(lineNumber, cursor, body, true);
     if (r < 0) return false;
-    if (r > 0) continue;
+    if (r > 0) {
+      // Only the control escapes write more than one byte.
+      if (body.size() - escapeStart > 1) controlEnd = body.size();
+      continue;
+    }
     if (c == ' ') copiedBlankAt = body.size();
     body.push_back(c);
     ++cursor;

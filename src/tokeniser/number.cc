@@ -82,13 +82,14 @@ bool FiveByteForm(double v, uint8_t out[5]) {
   return WriteFloating(e, static_cast<uint32_t>(m), out);
 }
 
-int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body) {
+int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
+                 bool afterBin) {
   const char* start = cursor;
   if (!IsDigit(*start) && *start != '.') return 0;
   const char* p = start;
   uint8_t form[5];
   bool inRange;
-  if (!body.empty() && body.back() == TOKEN_BIN && (*p == '0' || *p == '1')) {
+  if (afterBin && (*p == '0' || *p == '1')) {
     while (*p == '0' || *p == '1') ++p;
     inRange = BinaryForm(start, static_cast<size_t>(p - start), form);
   } else {
@@ -147,4 +148,9 @@ int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body) {
   body.push_back(NUMBER_MARKER);
   body.insert(body.end(), form, form + 5);
   return 1;
+}
+
+int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body) {
+  bool afterBin = !body.empty() && body.back() == TOKEN_BIN;
+  return EncodeNumber(lineNumber, cursor, body, afterBin);
 }

@@ -11,7 +11,12 @@ using LineBody = std::vector<uint8_t>;
 bool FiveByteForm(double v, uint8_t out[5]);
 
 // At a digit or '.': copies the literal, then NUMBER_MARKER and the form.
-// Right after a BIN token a literal starting with 0 or 1 is a run of binary
-// digits. 1: written, cursor past the literal (spaces not skipped). 0: no
-// literal here. -1: "Number too big" printed; the characters are written.
+// With afterBin (a BIN token was written last) a literal starting with 0 or
+// 1 is a run of binary digits. 1: written, cursor past the literal (spaces
+// not skipped). 0: no literal here. -1: "Number too big" printed; the
+// characters are written.
+int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
+                 bool afterBin);
+
+// The same, taking a BIN byte written last for the BIN token.
 int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body);

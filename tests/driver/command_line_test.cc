@@ -76,6 +76,9 @@ const RunCase kRunCases[] = {
     // Unknown switches are reported as typed; the run goes on.
     {"unknown switches", kStop, {"-x", "-X", "-q", "prog.bas"}, 0, "",
      "Unknown switch 'x'\nUnknown switch 'X'\n", {"prog.bas", "prog.tap"}},
+    // After a lone '-' comes the string's end, printed as the byte it is.
+    {"lone dash", kStop, {"-", "-q", "prog.bas"}, 0, "",
+     std::string("Unknown switch '\0'\n", 19), {"prog.bas", "prog.tap"}},
     // Only the letter counts.
     {"long switch words", "10 STOP\n10 STOP\n", {"-quiet", "-Wall", "prog.bas"}, 0, "",
      "", {"prog.bas", "prog.tap"}},

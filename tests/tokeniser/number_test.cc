@@ -76,7 +76,7 @@ TEST(EncodeNumber, Table) {
     const char* cursor = start;
     LineBody body = {0xF5};  // PRINT
     testing::internal::CaptureStderr();
-    int result = EncodeNumber(20, cursor, body);
+    int result = EncodeNumber(20, cursor, body, false);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(c.result, result);
     EXPECT_EQ(c.length, static_cast<size_t>(cursor - start));
@@ -154,6 +154,9 @@ const BinCase kBinCases[] = {
     {"PRINT BIN 2", "F5 C4 32 0E 00 00 02 00 00"},
     {"PRINT BIN .1", "F5 C4 2E 31 0E 7D 4C CC CC CD"},
     {"PRINT 101", "F5 31 30 31 0E 00 00 65 00 00"},
+    // 196 is INK's colour here, not a BIN token.
+    {"PRINT {INK 196}10", "F5 10 C4 31 30 0E 00 00 0A 00 00"},
+    {"PRINT {C4}10", "F5 C4 31 30 0E 00 00 02 00 00"},
     {"PRINT \"BIN 11\"", "F5 22 42 49 4E 20 31 31 22"},
 };
 
