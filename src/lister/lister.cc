@@ -1,0 +1,390 @@
+#include "lister/lister.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+#include "driver/report.h"
+#include "driver/run_state.h"
+#include "lister/line_render.h"
+#include "lister/tap_reader.h"
+
+namespace {
+
+constexpr size_t HEADER_BLOCK_LENGTH = 19;  // flag, 17 bytes, checksum
+
+void Warn(const ListerSettings& settings, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+void Warn(const ListerSettings& settings, const char* format, ...) {
+  if (settings.noWarnings) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+}
+
+unsigned Word(const std::string& bytes, size_t at) {
+  return static_cast<uint8_t>(bytes[at]) | static_cast<unsigned>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+}
+
+// Ten name bytes for a message: what cannot be shown as it is in hex.
+std::string ShownName(const std::string& name) {
+  std::string text;
+  char buf[8];
+  for (char c : name) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b >= 32 && b < 127) {
+      text += c;
+    } else {
+      std::snprintf(buf, sizeof buf, "{%02X}", b);
+      text += buf;
+    }
+  }
+  return text;
+}
+
+bool ShellSafe(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string("_@%+=:,./-").find(static_cast<char>(c)) != std::string::npos;
+}
+
+// A word a POSIX shell passes on unchanged; bytes outside printable ASCII
+// need the $'...' quoting of bash, ksh and zsh.
+std::string ShellWord(const std::string& word) {
+  bool safe = true, printable = true;
+  for (char c : word) {
+    uint8_t b = static_cast<uint8_t>(c);
+    safe &= ShellSafe(b);
+    printable &= b >= 32 && b < 127;
+  }
+  if (safe) return word;
+  std::string quoted;
+  if (printable) {
+    quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+  quoted = "$'";
+  char buf[8];
+  for (char c : word) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (c == '\'' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (b >= 32 && b < 127) {
+      quoted += c;
+    } else {
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      quoted += buf;
+    }
+  }
+  return quoted + "'";
+}
+
+const char* FileTypeName(uint8_t type) {
+  switch (type) {
+    case 1: return "Number array";
+    case 2: return "Character array";
+    case 3: return "Bytes";
+    default: return nullptr;
+  }
+}
+
+// header: the 17 bytes between flag and checksum. The tambrix switches
+// that give the same header, and what they cannot give.
+std::string HeaderSwitches(const std::string& header, std::vector<std::string>& problems) {
+  std::string switches;
+  unsigned autostart = Word(header, 13);
+  if (autostart <= 9999) {
+    switches += " -a" + std::to_string(autostart);
+  } else if (autostart < NO_AUTOSTART) {
+    problems.push_back("tambrix cannot set its autostart line " + std::to_string(autostart) +
+                       " (0 to 9999 only)");
+  } else if (autostart != NO_AUTOSTART) {
+    problems.push_back("its autostart value " + std::to_string(autostart) + " comes back as " +
+                       std::to_string(NO_AUTOSTART) + " (none)");
+  }
+  std::string name = header.substr(1, 10);
+  if (name.find('\0') != std::string::npos) {
+    problems.push_back("its name holds code 00, which no command line can carry");
+    for (char& c : name) {
+      if (c == '\0') c = ' ';
+    }
+  }
+  // tambrix pads the name with blanks, so trailing ones need not be given.
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (!name.empty()) switches += " -s" + ShellWord(name);
+  return switches;
+}
+
+// Lists the lines of one program; true when all of it comes back the same.
+bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* out,
+                 const ListerSettings& settings, ListerTally& tally) {
+  std::string header = BlockContents(headerBlock);  // type, name, three words
+  std::string shown = ShownName(header.substr(1, 10));
+  std::vector<std::string> problems;
+  std::string switches = HeaderSwitches(header, problems);
+  if (!settings.quiet) {
+    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
+  }
+  bool same = problems.empty();
+  for (const std::string& problem : problems) {
+    Warn(settings, "WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
+  }
+  if (!ChecksumOk(headerBlock)) {
+    Warn(settings, "WARNING - Block %d has a wrong checksum\n", headerBlock.number);
+    same = false;
+  }
+  if (dataBlock.cut) {
+    Warn(settings, "WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
+         dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
+    same = false;
+  } else if (!ChecksumOk(dataBlock)) {
+    Warn(settings, "WARNING - Block %d has a wrong checksum\n", dataBlock.number);
+    same = false;
+  }
+  std::string data = BlockContents(dataBlock);
+  unsigned dataLength = Word(header, 11), programLength = Word(header, 15);
+  if (data.size() != dataLength) {
+    Warn(settings, "WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
+         shown.c_str(), data.size(), dataLength);
+    same = false;
+  }
+  size_t area = programLength < data.size() ? programLength : data.size();
+  if (programLength != dataLength) same = false;
+  if (area < data.size()) {
+    Warn(settings,
+         "WARNING - Program \"%s\": the %zu bytes after the program (variables) cannot be listed\n",
+         shown.c_str(), data.size() - area);
+    same = false;
+  }
+
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  size_t pos = 0;
+  int previous = -1;
+  while (pos < area) {
+    if (area - pos < 4) {
+      Warn(settings, "WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
+           shown.c_str(), area - pos);
+      same = false;
+      break;
+    }
+    int number = bytes[pos] << 8 | bytes[pos + 1];
+    size_t length = bytes[pos + 2] | static_cast<size_t>(bytes[pos + 3]) << 8;
+    size_t available = area - pos - 4;
+    bool cut = length > available;
+    if (cut) length = available;
+    LineListing line = ListLine(number, bytes + pos + 4, length);
+    std::string reasons = line.reasons;
+    // The order and completeness of lines are no business of the line itself.
+    std::vector<std::string> more;
+    if (cut) more.push_back("it is cut short");
+    if (number < previous) {
+      more.push_back("its number is smaller than the one before (" + std::to_string(previous) + ")");
+    }
+    for (const std::string& r : more) reasons = reasons.empty() ? r : r + "; " + reasons;
+    bool exact = line.exact && more.empty();
+    std::fprintf(out, "%s\n", line.text.c_str());
+    if (!exact) {
+      Warn(settings, "WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
+      same = false;
+    }
+    ++tally.lines;
+    if (exact) ++tally.exactLines;
+    previous = number;
+    pos += 4 + length;
+  }
+  ++tally.programs;
+  if (same) ++tally.exactPrograms;
+  return same;
+}
+
+bool IsProgramHeader(const TapBlock& block) {
+  return BlockFlag(block) == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut &&
+         block.bytes[1] == 0;
+}
+
+bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
+
+bool ReadWholeFile(const std::string& name, std::string& contents) {
+  FILE* in = std::fopen(name.c_str(), "rb");
+  struct stat st = {};
+  if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(in);
+    in = nullptr;
+    errno = EISDIR;
+  }
+  if (!in) {
+    ReportSystemError("ERROR - Cannot open source file");
+    return false;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) contents.append(buf, n);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    ReportSystemError("ERROR - Read error");
+    return false;
+  }
+  return true;
+}
+
+void PrintUsage() {
+  std::fputs(
+      "Usage: tambrix-list [-q] [-w] FileIn [FileOut]\n"
+      "       -q = quiet: no line naming each program and its tambrix switches\n"
+      "       -w = suppress generation of warnings\n",
+      stdout);
+}
+
+}  // namespace
+
+bool ListTapImage(const std::string& image, const std::string& fileName, FILE* out,
+                  const ListerSettings& settings, ListerTally& tally) {
+  TapImage tap;
+  if (!ReadTapImage(image, tap)) {
+    std::fprintf(stderr, "ERROR - %s is not a TAP file\n", fileName.c_str());
+    return false;
+  }
+  const std::vector<TapBlock>& blocks = tap.blocks;
+  bool anyProgram = false;
+  for (size_t i = 0; i + 1 < blocks.size() && !anyProgram; ++i) {
+    anyProgram = IsProgramHeader(blocks[i]) && IsDataBlock(&blocks[i + 1]);
+  }
+  if (!anyProgram) {
+    std::fprintf(stderr, "ERROR - %s holds no program\n", fileName.c_str());
+    return false;
+  }
+  int listed = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const TapBlock& block = blocks[i];
+    const TapBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
+    int flag = BlockFlag(block);
+    if (IsProgramHeader(block)) {
+      if (!IsDataBlock(next)) {
+        Warn(settings, "WARNING - Block %d is a program header without its data block, skipped\n",
+             block.number);
+        continue;
+      }
+      // Programs one after another, an empty line between (tambrix skips it).
+      if (listed++ > 0) std::fputs("\n", out);
+      ListProgram(block, *next, out, settings, tally);
+      ++i;
+      continue;
+    }
+    if (flag == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut) {
+      uint8_t type = static_cast<uint8_t>(block.bytes[1]);
+      std::string name = ShownName(block.bytes.substr(2, 10));
+      if (const char* typeName = FileTypeName(type)) {
+        Warn(settings, "WARNING - Block %d is not a program (%s \"%s\"), skipped\n", block.number,
+             typeName, name.c_str());
+      } else {
+        Warn(settings, "WARNING - Block %d is not a program (file type %u), skipped\n",
+             block.number, type);
+      }
+      if (IsDataBlock(next)) ++i;  // its data goes with it
+      continue;
+    }
+    if (flag < 0) {
+      Warn(settings, "WARNING - Block %d is empty, skipped\n", block.number);
+    } else if (flag == 0) {
+      Warn(settings, "WARNING - Block %d is not a program (a header block of %zu bytes), skipped\n",
+           block.number, block.length);
+    } else if (flag == 0xFF) {
+      Warn(settings, "WARNING - Block %d is not a program (a data block without a header), skipped\n",
+           block.number);
+    } else {
+      Warn(settings, "WARNING - Block %d is not a program (flag %02X), skipped\n", block.number,
+           static_cast<unsigned>(flag));
+    }
+  }
+  if (tap.strayBytes > 0) {
+    Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
+  }
+  return true;
+}
+
+int ListerMain(int argc, const char* const* argv) {
+  ListerSettings settings;
+  std::string inName, outName;
+  bool haveIn = false, haveOut = false, usage = false;
+  for (int i = 1; i < argc && !usage; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-') {
+      if (!haveIn) {
+        inName = arg;
+        haveIn = true;
+      } else if (!haveOut) {
+        outName = arg;
+        haveOut = true;
+      } else {
+        usage = true;
+      }
+      continue;
+    }
+    char letter = arg[1];
+    switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
+      case 'q': settings.quiet = true; break;
+      case 'w': settings.noWarnings = true; break;
+      default:
+        if (letter == '\0') {
+          std::fputs("Unknown switch ''\n", stderr);
+        } else {
+          std::fprintf(stderr, "Unknown switch '%c'\n", letter);
+        }
+        break;
+    }
+  }
+  if (usage || !haveIn) {
+    PrintUsage();
+    return 1;
+  }
+  std::string image;
+  if (!ReadWholeFile(inName, image)) return 1;
+  if (haveOut) {
+    struct stat inStat = {}, outStat = {};
+    if (stat(inName.c_str(), &inStat) == 0 && stat(outName.c_str(), &outStat) == 0 &&
+        inStat.st_dev == outStat.st_dev && inStat.st_ino == outStat.st_ino) {
+      std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
+      return 1;
+    }
+  }
+
+  // The listing is made in memory first, so that nothing is created for a
+  // file that holds no program.
+  char* text = nullptr;
+  size_t textSize = 0;
+  FILE* buffer = open_memstream(&text, &textSize);
+  if (!buffer) {
+    ReportSystemError("ERROR - Cannot list");
+    return 1;
+  }
+  ListerTally tally;
+  bool ok = ListTapImage(image, inName, buffer, settings, tally);
+  std::fclose(buffer);
+  std::string listing(text ? text : "", textSize);
+  std::free(text);
+  if (!ok) return 1;
+
+  FILE* out = stdout;
+  if (haveOut) {
+    out = std::fopen(outName.c_str(), "w");
+    if (!out) {
+      ReportSystemError("ERROR - Cannot create output file");
+      return 1;
+    }
+  }
+  bool written = std::fwrite(listing.data(), 1, listing.size(), out) == listing.size();
+  written &= std::fflush(out) == 0;
+  if (out != stdout) written &= std::fclose(out) == 0;
+  if (!written) {
+    ReportSystemError("ERROR - Write error");
+    return 1;
+  }
+  return tally.exactPrograms == tally.programs ? 0 : 3;
+}

@@ -1,0 +1,26 @@
+// Reads one listing line back the way tambrix does, in this process and
+// without a trace: nothing printed, the run state as it was before.
+#pragma once
+
+#include <string>
+
+#include "tokeniser/number.h"
+
+struct RebuiltLine {
+  bool ok = false;    // the converter took the line
+  LineBody body;      // as far as it got; ends in 13 when ok
+  std::string error;  // the converter's message when !ok
+};
+
+// line: "10 PRINT 1", no line end. Pre-processing and the statement scan
+// only: no syntax check, no order of line numbers, no length limit.
+RebuiltLine RebuildLine(const std::string& line);
+
+// Keeps the tokeniser quiet while it lives: warnings off, errors into a
+// sink, and the run state put back as it was afterwards.
+struct QuietTokeniser {
+  QuietTokeniser();
+  ~QuietTokeniser();
+  QuietTokeniser(const QuietTokeniser&) = delete;
+  QuietTokeniser& operator=(const QuietTokeniser&) = delete;
+};

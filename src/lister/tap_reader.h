@@ -1,0 +1,30 @@
+// Splits a TAP image into its blocks, as far as the file holds them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Each block is a two-byte length, then that many bytes: a flag, the
+// contents and a checksum that makes the XOR of all of them zero.
+struct TapBlock {
+  int number = 0;      // 1-based, in file order
+  size_t length = 0;   // as its length field says
+  std::string bytes;   // flag, contents, checksum: what the file holds of them
+  bool cut = false;    // the file ends inside the block
+};
+
+struct TapImage {
+  std::vector<TapBlock> blocks;
+  size_t strayBytes = 0;  // a lone byte behind the last block
+};
+
+// False when the file is no TAP at all: empty, or its first block is no
+// block (too short to hold a flag and a checksum, or running past the end).
+bool ReadTapImage(const std::string& file, TapImage& image);
+
+int BlockFlag(const TapBlock& block);  // -1 for an empty block
+bool ChecksumOk(const TapBlock& block);  // false for a cut or empty block
+// The bytes between the flag and the checksum (to the end when cut).
+std::string BlockContents(const TapBlock& block);

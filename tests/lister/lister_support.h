@@ -1,0 +1,30 @@
+// Runs the real tambrix-list on a TAP image and builds TAP images by hand.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ListOutcome {
+  int exitStatus = -1;
+  std::string out, err;
+  std::string listing;  // out.bas, when the run named it as FileOut
+};
+
+// Writes image to prog.tap in a fresh folder and runs tambrix-list there
+// with args (which name prog.tap, and out.bas to get `listing`).
+ListOutcome RunLister(const std::string& image, const std::vector<std::string>& args);
+
+// One TAP block: length, flag, contents, checksum.
+std::string TapBlockOf(int flag, const std::string& contents);
+
+// A program header block (file type 0) and its data block.
+std::string ProgramTap(const std::string& data, const std::string& name = "          ",
+                       unsigned autostart = 32768, int programLength = -1);
+
+// A LineRecord: number big-endian, length little-endian, body.
+std::string Record(int number, const std::string& body);
+
+// The tambrix switches from the line naming the first program on stderr,
+// shell quoting undone.
+std::vector<std::string> PrintedSwitches(const std::string& err);
