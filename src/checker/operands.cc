@@ -46,6 +46,28 @@ bool SingleCharacterNameRequired(int lineNumber, int statementNumber) {
   return false;
 }
 
+bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
+                    Cursor& cursor);
+
+// INPUT ( items ): a bracket in INPUT is printed, not read, and may hold a
+// whole print list, as in INPUT ("Player ";p;" name? ");n$.
+bool CheckInputPrompt(int lineNumber, int statementNumber, Cursor& cursor) {
+  ++cursor;
+  for (;;) {
+    while (*cursor == ';' || *cursor == ',' || *cursor == '\'') ++cursor;
+    if (*cursor == ')') {
+      ++cursor;
+      return true;
+    }
+    if (AtStatementEnd(cursor)) {
+      return ExpectedButGot(lineNumber, statementNumber, "\")\"", cursor);
+    }
+    if (!CheckPrintItem(lineNumber, statementNumber, TOKEN_PRINT, cursor)) {
+      return false;
+    }
+  }
+}
+
 // item -> '#' num | colour num | TAB num | AT num ',' num
 //       | LINE string-variable (INPUT only) | expression
 bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
@@ -92,6 +114,9 @@ bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
       return false;
     }
     return true;
+  }
+  if (code == '(' && contextToken == TOKEN_INPUT) {
+    return CheckInputPrompt(lineNumber, statementNumber, cursor);
   }
   Cursor start = cursor;
   bool isNumeric = true;

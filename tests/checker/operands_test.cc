@@ -69,6 +69,9 @@ constexpr OperandCase kPrintItemCases[] = {
     {"10 INPUT \"Name? \";n$;AT 0,0;a, LINE b$",
      "", nullptr},
     {"10 INPUT LINE n$(a)\n20 INPUT LINE n$(2 TO 3)", "", nullptr},
+    // A bracket in INPUT is a prompt: a whole print list.
+    {"10 INPUT (\"Player \";p;\" name? \");n$\n20 INPUT AT 1,2;(TAB 3;y);z", "", nullptr},
+    {"10 INPUT (\"a\" LINE b$);c", E10 "Expected end of statement, but got \"LINE\"\n", nullptr},
     {"10 PRINT AT 1;2", E10 "Expected \",\", but got \";\"\n", nullptr},
     {"10 PRINT AT 1", E10 "Unexpected end of statement\n", nullptr},
     {"10 PRINT TAB \"x\"", E10 "Expected numeric expression\n", nullptr},
