@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,30 @@ inline void ExpectLineCases(const std::vector<LineCase>& cases) {
     RunOutcome r = RunTambrix(std::string("10 ") + c.line + "\n", {"-q", "prog.bas"});
     EXPECT_EQ(c.error, r.err);
     EXPECT_EQ(c.error.empty() ? 0 : 1, r.exitStatus);
+  }
+}
+
+// A listing, the whole of stderr it must give ("" when it converts) and,
+// where it matters, stdout from its first "Note: " on (nullptr: run with -q
+// and not looked at).
+struct ListingCase {
+  const char* listing;  // source lines; the last line end is added
+  const char* error;
+  const char* notes;
+};
+
+inline void ExpectListingCases(std::span<const ListingCase> cases) {
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.listing);
+    std::vector<std::string> args = {"prog.bas"};
+    if (c.notes == nullptr) args.insert(args.begin(), "-q");
+    RunOutcome r = RunTambrix(std::string(c.listing) + "\n", args);
+    EXPECT_EQ(c.error, r.err);
+    EXPECT_EQ(*c.error == '\0' ? 0 : 1, r.exitStatus);
+    if (c.notes != nullptr) {
+      size_t at = r.out.find("Note: ");
+      EXPECT_EQ(c.notes, at == std::string::npos ? "" : r.out.substr(at));
+    }
   }
 }
 

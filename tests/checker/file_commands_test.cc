@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "checker/check_cases.h"
 #include "driver/run_state.h"
 #include "support/run_binary.h"
 
@@ -17,30 +18,8 @@ namespace {
 #define NOTE_IF1 "Note: this program requires Interface 1\n"
 #define NOTE_OPUS "Note: this program requires an Opus Discovery\n"
 
-struct FileCase {
-  const char* listing;  // source lines; the last line end is added
-  const char* error;    // all of stderr; "" when the listing converts
-  const char* notes;    // stdout from its first "Note: " on; nullptr: not run for notes
-};
-
-void RunCases(std::span<const FileCase> cases) {
-  for (const FileCase& c : cases) {
-    SCOPED_TRACE(c.listing);
-    ResetRunState();
-    std::vector<std::string> args = {"prog.bas"};
-    if (c.notes == nullptr) args.insert(args.begin(), "-q");
-    RunOutcome r = RunTambrix(std::string(c.listing) + "\n", args);
-    EXPECT_EQ(c.error, r.err);
-    EXPECT_EQ(*c.error == '\0' ? 0 : 1, r.exitStatus);
-    if (c.notes != nullptr) {
-      size_t at = r.out.find("Note: ");
-      EXPECT_EQ(c.notes, at == std::string::npos ? "" : r.out.substr(at));
-    }
-  }
-}
-
 // Tape: source, name and file type of LOAD, SAVE, VERIFY and MERGE.
-constexpr FileCase kTapeCases[] = {
+constexpr ListingCase kTapeCases[] = {
     {"10 LOAD \"\"\n20 VERIFY \"\"\n30 MERGE \"\"\n40 LOAD \"x\" CODE\n"
      "50 LOAD \"x\" CODE 16384\n60 VERIFY \"x\" CODE 16384,100\n"
      "70 MERGE \"x\" SCREEN$\n80 VERIFY \"x\" DATA a()\n"
@@ -78,10 +57,10 @@ constexpr FileCase kTapeCases[] = {
     {"10 LOAD \"x\" DATA", E10 "Unexpected end of statement\n", nullptr},
 };
 
-TEST(CheckFileCommand, Tape) { RunCases(kTapeCases); }
+TEST(CheckFileCommand, Tape) { ExpectListingCases(kTapeCases); }
 
 // '*' channels and the '!' RAM disk of LOAD, SAVE, VERIFY and MERGE.
-constexpr FileCase kChannelCases[] = {
+constexpr ListingCase kChannelCases[] = {
     {"10 LOAD *\"m\";1;\"x\"\n20 LOAD *\"b\"\n30 VERIFY *\"n\";2\n"
      "40 SAVE *\"b\" CODE 0,10\n50 SAVE *\"n\";1 LINE 10\n"
      "60 MERGE *\"m\";1;\"x\"",
@@ -108,9 +87,9 @@ constexpr FileCase kChannelCases[] = {
      "Note: this program can only be used in 48K mode\n"},
 };
 
-TEST(CheckFileCommand, ChannelsAndRamDisk) { RunCases(kChannelCases); }
+TEST(CheckFileCommand, ChannelsAndRamDisk) { ExpectListingCases(kChannelCases); }
 
-constexpr FileCase kCatCases[] = {
+constexpr ListingCase kCatCases[] = {
     {"10 CAT 1\n20 CAT #4,1\n30 CAT #4;1\n40 CAT :", "", NOTE_EITHER},
     {"10 CAT #4", E10 "Expected \",\", but got \"(eoln)\"\n", nullptr},
     {"10 CAT \"x\"", E10 "Expected numeric expression\n", nullptr},
@@ -118,9 +97,9 @@ constexpr FileCase kCatCases[] = {
     {"10 CAT !", "", NOTE_128K},
 };
 
-TEST(CheckFileCommand, Cat) { RunCases(kCatCases); }
+TEST(CheckFileCommand, Cat) { ExpectListingCases(kCatCases); }
 
-constexpr FileCase kFormatCases[] = {
+constexpr ListingCase kFormatCases[] = {
     {"10 FORMAT \"m\";1;\"v\"\n20 FORMAT \"b\";300\n30 FORMAT \"t\",300\n"
      "40 FORMAT \"j\";1",
      "", NOTE_OPUS},
@@ -132,9 +111,9 @@ constexpr FileCase kFormatCases[] = {
     {"10 FORMAT \"m\";1;\"\"", E10 "Empty volume name not allowed\n", nullptr},
 };
 
-TEST(CheckFileCommand, Format) { RunCases(kFormatCases); }
+TEST(CheckFileCommand, Format) { ExpectListingCases(kFormatCases); }
 
-constexpr FileCase kMoveCases[] = {
+constexpr ListingCase kMoveCases[] = {
     {"10 MOVE \"m\";1;\"a\" TO \"m\";1;\"b\"\n20 MOVE \"k\" TO \"s\"\n"
      "30 MOVE \"m\";1;\"a\" TO \"t\"\n40 MOVE \"b\" TO \"n\";2",
      "", NOTE_IF1},
@@ -152,9 +131,9 @@ constexpr FileCase kMoveCases[] = {
      nullptr},
 };
 
-TEST(CheckFileCommand, Move) { RunCases(kMoveCases); }
+TEST(CheckFileCommand, Move) { ExpectListingCases(kMoveCases); }
 
-constexpr FileCase kEraseCases[] = {
+constexpr ListingCase kEraseCases[] = {
     {"10 ERASE !\"x\"", "", NOTE_128K},
     {"10 ERASE \"m\";1;\"x\"", "", NOTE_EITHER},
     {"10 ERASE \"d\";1",
@@ -163,9 +142,9 @@ constexpr FileCase kEraseCases[] = {
     {"10 ERASE !", E10 "Unexpected end of statement\n", nullptr},
 };
 
-TEST(CheckFileCommand, Erase) { RunCases(kEraseCases); }
+TEST(CheckFileCommand, Erase) { ExpectListingCases(kEraseCases); }
 
-constexpr FileCase kOpenCloseCases[] = {
+constexpr ListingCase kOpenCloseCases[] = {
     // The machine's own channels and streams need no interface.
     {"10 OPEN #4;\"s\"\n20 OPEN #4,\"k\"\n30 OPEN #3;\"p\": CLOSE #3", "", ""},
     {"10 OPEN #4;\"m\";1;\"f\" IN\n20 OPEN #4;\"m\";1;\"f\" OUT\n"
@@ -188,6 +167,6 @@ constexpr FileCase kOpenCloseCases[] = {
     {"10 PRINT OUT", E10 "Unexpected keyword \"OUT\"\n", nullptr},
 };
 
-TEST(CheckFileCommand, OpenAndClose) { RunCases(kOpenCloseCases); }
+TEST(CheckFileCommand, OpenAndClose) { ExpectListingCases(kOpenCloseCases); }
 
 }  // namespace

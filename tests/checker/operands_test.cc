@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "checker/check_cases.h"
 #include "driver/run_state.h"
 #include "support/run_binary.h"
 
@@ -15,29 +16,7 @@ namespace {
 
 #define E10 "ERROR in line 10, statement 1 - "
 
-struct OperandCase {
-  const char* listing;  // source lines; the last line end is added
-  const char* error;    // all of stderr; "" when the listing converts
-  const char* notes;    // stdout from its first "Note: " on; nullptr: not run for notes
-};
-
-void RunCases(std::span<const OperandCase> cases) {
-  for (const OperandCase& c : cases) {
-    SCOPED_TRACE(c.listing);
-    ResetRunState();
-    std::vector<std::string> args = {"prog.bas"};
-    if (c.notes == nullptr) args.insert(args.begin(), "-q");
-    RunOutcome r = RunTambrix(std::string(c.listing) + "\n", args);
-    EXPECT_EQ(c.error, r.err);
-    EXPECT_EQ(*c.error == '\0' ? 0 : 1, r.exitStatus);
-    if (c.notes != nullptr) {
-      size_t at = r.out.find("Note: ");
-      EXPECT_EQ(c.notes, at == std::string::npos ? "" : r.out.substr(at));
-    }
-  }
-}
-
-constexpr OperandCase kLetCases[] = {
+constexpr ListingCase kLetCases[] = {
     {"10 LET a$=\"x\"\n20 LET a(2)=1\n30 LET a$(2 TO 3)=\"ab\"", "", nullptr},
     {"10 LET a$=1", E10 "Bad assignment expression type\n", nullptr},
     {"10 LET a=a$", E10 "Bad assignment expression type\n", nullptr},
@@ -45,9 +24,9 @@ constexpr OperandCase kLetCases[] = {
     {"10 LET a$=:", E10 "Bad assignment expression type\n", nullptr},
 };
 
-TEST(CheckAssignedExpression, Table) { RunCases(kLetCases); }
+TEST(CheckAssignedExpression, Table) { ExpectListingCases(kLetCases); }
 
-constexpr OperandCase kControlVariableCases[] = {
+constexpr ListingCase kControlVariableCases[] = {
     {"10 FOR i=1 TO 2: NEXT i", "", nullptr},
     {"10 FOR ab=1 TO 2", E10 "Wrong variable type\n", nullptr},
     {"10 FOR a$=1 TO 2", E10 "Wrong variable type\n", nullptr},
@@ -57,9 +36,9 @@ constexpr OperandCase kControlVariableCases[] = {
     {"10 NEXT 1", E10 "Expected variable, but got \"1\"\n", nullptr},
 };
 
-TEST(CheckControlVariable, Table) { RunCases(kControlVariableCases); }
+TEST(CheckControlVariable, Table) { ExpectListingCases(kControlVariableCases); }
 
-constexpr OperandCase kPrintItemCases[] = {
+constexpr ListingCase kPrintItemCases[] = {
     // Streams 0 to 15 exist on every Spectrum: no interface note.
     {"10 PRINT\n20 PRINT ;;\n30 PRINT AT 1,2;\"x\"\n40 PRINT #3;\"x\"\n"
      "50 PRINT INK 2;PAPER 3;\"x\"\n60 PRINT TAB 4;a'b\n70 LPRINT \"x\",1\n"
@@ -87,9 +66,9 @@ constexpr OperandCase kPrintItemCases[] = {
      nullptr},
 };
 
-TEST(CheckPrintItems, Table) { RunCases(kPrintItemCases); }
+TEST(CheckPrintItems, Table) { ExpectListingCases(kPrintItemCases); }
 
-constexpr OperandCase kPlotCases[] = {
+constexpr ListingCase kPlotCases[] = {
     {"10 PLOT 10,20\n20 PLOT INK 2;10,20\n30 DRAW OVER 1;5,5,PI\n"
      "40 CIRCLE INK 1;PAPER 2;128,88,40",
      "", nullptr},
@@ -98,9 +77,9 @@ constexpr OperandCase kPlotCases[] = {
     {"10 PLOT :", E10 "Unexpected end of statement\n", nullptr},
 };
 
-TEST(CheckPlotOperands, Table) { RunCases(kPlotCases); }
+TEST(CheckPlotOperands, Table) { ExpectListingCases(kPlotCases); }
 
-constexpr OperandCase kPlayCases[] = {
+constexpr ListingCase kPlayCases[] = {
     {"10 PLAY \"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\"\n"
      "20 PLAY a$+\"c\",b$(2 TO )",
      "", nullptr},
@@ -108,9 +87,9 @@ constexpr OperandCase kPlayCases[] = {
     {"10 PLAY \"a\";\"b\"", E10 "Expected \",\", but got \";\"\n", nullptr},
 };
 
-TEST(CheckStringParameters, Table) { RunCases(kPlayCases); }
+TEST(CheckStringParameters, Table) { ExpectListingCases(kPlayCases); }
 
-constexpr OperandCase kReadCases[] = {
+constexpr ListingCase kReadCases[] = {
     {"10 READ a,b$,c(1)\n20 READ a$(1 TO 2),b$( TO 3)", "", nullptr},
     {"10 READ 1", E10 "Expected variable, but got \"1\"\n", nullptr},
     {"10 READ a;b", E10 "Expected \",\", but got \";\"\n", nullptr},
@@ -118,9 +97,9 @@ constexpr OperandCase kReadCases[] = {
      nullptr},
 };
 
-TEST(CheckReadList, Table) { RunCases(kReadCases); }
+TEST(CheckReadList, Table) { ExpectListingCases(kReadCases); }
 
-constexpr OperandCase kFunctionDefinitionCases[] = {
+constexpr ListingCase kFunctionDefinitionCases[] = {
     {"10 DEF FN a(x,y)=x+y\n20 DEF FN s$(a$)=a$\n30 DEF FN p=1\n"
      "40 DEF FN n(x)=\"a\"\n50 DEF FN f(x )=x*2",
      "", nullptr},
@@ -138,7 +117,7 @@ constexpr OperandCase kFunctionDefinitionCases[] = {
     {"10 DEF FN a(x)+1", E10 "Expected \"=\", but got \"+\"\n", nullptr},
 };
 
-TEST(CheckFunctionDefinition, Table) { RunCases(kFunctionDefinitionCases); }
+TEST(CheckFunctionDefinition, Table) { ExpectListingCases(kFunctionDefinitionCases); }
 
 std::string ReadExample(const char* name) {
   std::ifstream in(std::string(TAMBRIX_SOURCE_DIR) + "/examples/" + name,
