@@ -1,7 +1,7 @@
 #include "lister/lister_support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
+#include "support/run_binary.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,28 +28,8 @@ ListOutcome RunLister(const std::string& image, const std::vector<std::string>& 
   char tmpl[] = "/tmp/tbxlist-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::ofstream(dir + "/prog.tap", std::ios::binary) << image;
-  std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::string binary = TAMBRIX_LIST_BINARY;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{binary.data()};
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
   ListOutcome r;
-  r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  r.exitStatus = RunInFolder(dir, TAMBRIX_LIST_BINARY, args, r.out, r.err);
   r.listing = ReadFile(dir + "/out.bas");
   std::filesystem::remove_all(dir);
   return r;

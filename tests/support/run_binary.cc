@@ -41,6 +41,37 @@ void RemoveTree(const std::string& dir) {
 
 }  // namespace
 
+int RunInFolder(const std::string& dir, const std::string& binary,
+                const std::vector<std::string>& args, std::string& out,
+                std::string& err) {
+  std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    std::string program = binary;
+    argv.push_back(program.data());
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out = ReadFile(outPath);
+  err = ReadFile(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string RunOutcome::Tap(const std::string& name) const {
   auto it = files.find(name);
   return it == files.end() ? std::string() : it->second;
@@ -55,31 +86,8 @@ RunOutcome RunTambrix(const std::string& listing,
     std::ofstream src(dir + "/" + source, std::ios::binary);
     src << listing;
   }
-  std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    std::string binary = TAMBRIX_BINARY;
-    argv.push_back(binary.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
   RunOutcome r;
-  r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  r.exitStatus = RunInFolder(dir, TAMBRIX_BINARY, args, r.out, r.err);
   bool wroteTaps = r.err.find("Write error") == std::string::npos;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {

@@ -24,6 +24,12 @@ RunOutcome RunTambrix(const std::string& listing,
                       const std::vector<std::string>& args,
                       const std::string& source = "prog.bas");
 
+// Runs binary with args in dir, standard input from /dev/null; returns the
+// exit status (128 + signal when killed) and fills out and err.
+int RunInFolder(const std::string& dir, const std::string& binary,
+                const std::vector<std::string>& args, std::string& out,
+                std::string& err);
+
 // The program bodies (without heads) of a TAP file's data block.
 std::vector<std::string> TapBodies(const std::string& tap);
 
