@@ -81,7 +81,9 @@ def main():
             scaled_listing(path, factor)
             argv = [tambrix, "-q", "-w", path, out]
             t = median_time(argv, 5)
-            rss = peak_memory(argv)
+            # Page-granular accounting varies by a page table or two between
+            # runs; the largest of several runs is the figure to compare.
+            rss = max(peak_memory(argv) for _ in range(5))
             print("  %4dx: %9d bytes  %8.2f ms  peak %6d KiB" %
                   (factor, os.path.getsize(path), t * 1e3, rss))
 
