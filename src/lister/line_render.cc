@@ -302,7 +302,10 @@ void AddNumber(LineParse& lp, size_t& i) {
   LineBody scratch;  // the byte before, for BIN
   if (!lp.pieces.empty()) scratch.push_back(static_cast<uint8_t>(lp.pieces.back().bytes.back()));
   size_t context = scratch.size();
-  int r = EncodeNumber(lp.lineNumber, cursor, scratch);
+  // A colour or position control's operand of 196 is no BIN token.
+  bool afterBin = context > 0 && scratch.back() == TOKEN_BIN &&
+                  lp.pieces.back().kind != PieceKind::CONTROL;
+  int r = EncodeNumber(lp.lineNumber, cursor, scratch, afterBin);
   size_t n = static_cast<size_t>(cursor - rest.c_str());
   if (n == 0) n = 1;
   size_t marker = i + n;

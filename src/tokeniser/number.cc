@@ -150,7 +150,3 @@ int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
   return 1;
 }
 
-int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body) {
-  bool afterBin = !body.empty() && body.back() == TOKEN_BIN;
-  return EncodeNumber(lineNumber, cursor, body, afterBin);
-}

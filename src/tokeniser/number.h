@@ -18,5 +18,3 @@ bool FiveByteForm(double v, uint8_t out[5]);
 int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
                  bool afterBin);
 
-// The same, taking a BIN byte written last for the BIN token.
-int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body);
