@@ -41,6 +41,7 @@ const TypedCase kTypedCases[] = {
     {"10 {INK 2}PRINT 1", "10 {INK 2} PRINT 1"},
     {"10 OPEN #4,\"b\" OUT", "10 OPEN #4,\"b\" OUT"},
     {"10 PRINT BIN 101,1e5, .5,007", "10 PRINT BIN 101,1e5, .5,007"},
+    {"10 PRINT {INK 196}10;{C4}11", "10 PRINT {INK 196}10;BIN 11"},  // 196 as an operand
     {"10 PRINT a<>b AND c<=d", "10 PRINT a<>b AND c<=d"},
     {"10 PRINT a< =b", "10 PRINT a< =b"},
     {"10 PRINT {3C}=", "10 PRINT {3C}="},
