@@ -1,5 +1,6 @@
 #include "tokeniser/preprocess.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -9,7 +10,24 @@
 
 namespace {
 
+// WorkLine's text runs to its first zero byte.
 std::string workLine;
+
+// How the pre-processing pass sees each byte.
+enum : uint8_t { PLAIN, END, TAB, BAD, BLANK, COLON, QUOTE };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> k{};
+  for (int c = 0; c < 256; ++c) k[c] = (c < 32 || c > 126) ? BAD : PLAIN;
+  k[0] = END;
+  k['\t'] = TAB;
+  k[' '] = BLANK;
+  k[':'] = COLON;
+  k['"'] = QUOTE;
+  return k;
+}
+
+constexpr std::array<uint8_t, 256> kClass = MakeClasses();
 
 // True when text begins with " REM " or ":REM ", letters in any case.
 bool StartsRemMode(const char* text) {
@@ -42,43 +60,67 @@ int ParseLineNumber(const char*& cursor) {
 
 int PreprocessLine(const char* rawLine, int sourceLineCount,
                    const char*& cursor) {
-  // Each raw character gives at most one, so the raw length bounds WorkLine.
-  workLine.resize(std::strlen(rawLine));
+  // Each raw character gives at most one, so the raw length bounds WorkLine;
+  // the buffer only ever grows.
+  size_t rawLength = std::strlen(rawLine);
+  if (workLine.size() < rawLength + 1) workLine.resize(rawLength + 1);
   char* out = workLine.data();
-  bool inString = false, remMode = false, lastWasSpace = false;
-  bool lineGood = true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(rawLine);
+  enum class Mode { STATEMENT, STRING, REM } mode = Mode::STATEMENT;
+  bool lastWasSpace = false, lineGood = true;
   unsigned char stopper = 0;
-  for (const char* p = rawLine; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '\t') {
-      *out++ = '\x06';
+  for (bool more = true; more;) {
+    unsigned char c = *p;
+    uint8_t k = kClass[c];
+    if (k == PLAIN || (mode != Mode::STATEMENT && k != QUOTE && k >= BLANK)) {
+      // the bulk of every line: copied as it is
+      *out++ = static_cast<char>(c);
+      ++p;
+      if (mode == Mode::STATEMENT) lastWasSpace = false;
       continue;
     }
-    if (c < 32 || c > 126) {
-      lineGood = false;
-      stopper = c;
-      break;
-    }
-    if (remMode) {
-      *out++ = static_cast<char>(c);
-    } else if (inString) {
-      *out++ = static_cast<char>(c);
-      inString = c != '"';
-    } else if ((c == ' ' || c == ':') && StartsRemMode(p)) {
-      // The blank or colon before REM is kept as it is.
-      remMode = true;
-      *out++ = static_cast<char>(c);
-    } else if (c == ' ') {
-      // runs of blanks outside strings and REM shrink to one
-      if (!lastWasSpace) *out++ = ' ';
-      lastWasSpace = true;
-    } else {
-      *out++ = static_cast<char>(c);
-      lastWasSpace = false;
-      inString = c == '"';
+    switch (k) {
+      case END:
+        more = false;
+        break;
+      case TAB:
+        *out++ = '\x06';
+        ++p;
+        break;
+      case BAD:
+        lineGood = false;
+        stopper = c;
+        more = false;
+        break;
+      case QUOTE:
+        *out++ = '"';
+        ++p;
+        if (mode == Mode::STATEMENT) {
+          lastWasSpace = false;
+          mode = Mode::STRING;
+        } else if (mode == Mode::STRING) {
+          mode = Mode::STATEMENT;
+        }
+        break;
+      default:  // a blank or a colon in statement text
+        if (StartsRemMode(reinterpret_cast<const char*>(p))) {
+          // The blank or colon before REM is kept as it is.
+          mode = Mode::REM;
+          *out++ = static_cast<char>(c);
+        } else if (c == ':') {
+          *out++ = ':';
+          lastWasSpace = false;
+        } else {
+          // runs of blanks outside strings and REM shrink to one
+          if (!lastWasSpace) *out++ = ' ';
+          lastWasSpace = true;
+        }
+        ++p;
+        break;
     }
   }
-  workLine.resize(static_cast<size_t>(out - workLine.data()));
+  *out = '\0';
+  bool inString = mode == Mode::STRING;
   // A line simply ends at its CR or LF.
   if (!lineGood && (stopper == '\r' || stopper == '\n')) lineGood = true;
 
