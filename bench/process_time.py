@@ -67,8 +67,14 @@ def main():
         for _ in range(10):  # warm the caches
             run([tambrix, "-q", listing, out])
             run([cp, listing, copy])
-        t_tambrix = median_time([tambrix, "-q", listing, out], runs)
-        t_cp = median_time([cp, listing, copy], runs)
+        # Interleaved, so that a machine that speeds up or slows down during
+        # the measurement weighs on both alike.
+        tambrix_times, cp_times = [], []
+        for _ in range(runs):
+            tambrix_times.append(run([tambrix, "-q", listing, out]))
+            cp_times.append(run([cp, listing, copy]))
+        t_tambrix = statistics.median(tambrix_times)
+        t_cp = statistics.median(cp_times)
         size = os.path.getsize(listing)
         print("large.bas: %d bytes, %d runs each" % (size, runs))
         print("tambrix -q: %.3f ms median" % (t_tambrix * 1e3))

@@ -185,6 +185,8 @@ int TambrixMain(int argc, const char* const* argv) {
     return 1;
   }
 
+  // A whole program fits the buffer, so it goes out in one or two writes.
+  std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
   BeginTapFile(output);
   if (!tapWriter.writeFailed) ConvertListing(source, output);
   if (!runSettings.quiet) {
