@@ -137,6 +137,10 @@ TEST(Examples, ConvertWithoutMessages) {
       {"interfaces.bas",
        "Note: this program can only be used in 128K mode\n"
        "Note: this program requires Interface 1\n"},
+      // Idioms of real programs, each line valid Spectrum BASIC.
+      {"../tests/cases/idioms.bas", ""},
+      {"../tests/cases/interface1.bas", "Note: this program requires Interface 1\n"},
+      {"../tests/cases/machine128.bas", "Note: this program can only be used in 128K mode\n"},
   };
   for (const auto& e : examples) {
     SCOPED_TRACE(e.name);
