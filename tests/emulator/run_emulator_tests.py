@@ -21,7 +21,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import spectrum_screen  # noqa: E402
+import zx_screen  # noqa: E402
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                         "..", "..", "examples", "emulator")
@@ -65,9 +65,9 @@ def RunCase(tambrix, name, workDir):
             made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
     autostart = any(a.startswith("-a") for a in args)
     try:
-        screen = spectrum_screen.RunTape(tape, typeRun=not autostart, timeout=60,
+        screen = zx_screen.RunTape(tape, typeRun=not autostart, timeout=60,
                                          png=os.path.join(workDir, name + ".png"))
-    except (spectrum_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
+    except (zx_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
         return "emulator: %s" % e
     missing = Compare(ReadLines(base + ".expect"), screen)
     if missing:
@@ -85,8 +85,8 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     tambrix = os.path.abspath(options.tambrix)
     missing = [t for t in ("Xvfb", "fuse-sdl", "xdotool", "xwd") if not shutil.which(t)]
-    if not os.path.exists(spectrum_screen.ROM):
-        missing.append(spectrum_screen.ROM)
+    if not os.path.exists(zx_screen.ROM):
+        missing.append(zx_screen.ROM)
     if missing:
         print("missing %s: apt-get install fuse-emulator-sdl opense-basic xvfb "
               "xdotool x11-apps" % ", ".join(missing), file=sys.stderr)

@@ -25,13 +25,6 @@ size_t FailingWrite(const void* data, size_t size, FILE* output) {
   return WriteToFile(data, size, output);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(WriteFaults, EveryWriteFailsInTurn) {
   std::string dir = testing::TempDir() + "tbx-faults-" + std::to_string(getpid());
   std::string source = dir + ".bas", output = dir + ".tap";
@@ -49,7 +42,7 @@ TEST(WriteFaults, EveryWriteFailsInTurn) {
       int status = TambrixMain(4, argv);
       std::string err = testing::internal::GetCapturedStderr();
       tapWrite = WriteToFile;
-      std::string tap = ReadAll(output);
+      std::string tap = ReadFile(output);
       if (n <= 6) {
         EXPECT_EQ(1, status);
         EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;

@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<fs::path> Listings() {
   fs::path root = TAMBRIX_SOURCE_DIR;
   std::vector<fs::path> found{root / "bench" / "large.bas"};
@@ -40,7 +33,7 @@ std::vector<std::string> SwitchesFor(const fs::path& listing) {
   std::vector<std::string> args;
   fs::path argsFile = listing;
   argsFile.replace_extension(".args");
-  std::istringstream words(fs::exists(argsFile) ? ReadAll(argsFile) : "");
+  std::istringstream words(fs::exists(argsFile) ? ReadFile(argsFile) : "");
   for (std::string w; words >> w;) args.push_back(w);
   args.push_back("-s" + listing.stem().string().substr(0, 10));
   return args;
@@ -52,7 +45,7 @@ TEST(RoundTrip, ProjectListingsComeBackByteForByte) {
     SCOPED_TRACE(path.string());
     std::vector<std::string> args = SwitchesFor(path);
     args.insert(args.end(), {"-q", "prog.bas"});
-    RunOutcome first = RunTambrix(ReadAll(path), args);
+    RunOutcome first = RunTambrix(ReadFile(path), args);
     if (first.exitStatus != 0) continue;  // a listing made to fail
     ListOutcome listed = RunLister(first.Tap(), {"prog.tap", "out.bas"});
     EXPECT_EQ(0, listed.exitStatus) << listed.err;

@@ -59,13 +59,6 @@ const ZmakebasProgram kPrograms[] = {
      {}},
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Zmakebas(const ZmakebasProgram& p) {
   std::string dir = testing::TempDir() + "zmakebas-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);

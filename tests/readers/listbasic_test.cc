@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string RunListbasic(const std::string& tap) {
   std::string path = testing::TempDir() + "listbasic-" + std::to_string(getpid()) + ".tap";
   std::ofstream(path, std::ios::binary) << tap;
@@ -46,9 +39,9 @@ TEST(Listbasic, BundledExamplesListAsExpected) {
     std::filesystem::path listing = expected;
     listing.replace_extension(".bas");
     SCOPED_TRACE(listing.string());
-    RunOutcome run = RunTambrix(ReadAll(listing), {"-q", "prog.bas"});
+    RunOutcome run = RunTambrix(ReadFile(listing), {"-q", "prog.bas"});
     ASSERT_EQ(0, run.exitStatus) << run.err;
-    EXPECT_EQ(ReadAll(expected), RunListbasic(run.Tap()));
+    EXPECT_EQ(ReadFile(expected), RunListbasic(run.Tap()));
     ++compared;
   }
   EXPECT_GT(compared, 0);

@@ -12,14 +12,14 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+namespace {
 
 void RemoveTree(const std::string& dir) {
   if (DIR* d = opendir(dir.c_str())) {

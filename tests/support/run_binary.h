@@ -30,6 +30,9 @@ int RunInFolder(const std::string& dir, const std::string& binary,
                 const std::vector<std::string>& args, std::string& out,
                 std::string& err);
 
+// The whole content of a file, as bytes ("" when it cannot be read).
+std::string ReadFile(const std::string& path);
+
 // The program bodies (without heads) of a TAP file's data block.
 std::vector<std::string> TapBodies(const std::string& tap);
 

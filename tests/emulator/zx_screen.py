@@ -6,7 +6,7 @@ type LOAD "" (and RUN, if asked), wait until BASIC shows a report, take a
 screenshot of the window with xwd and read it back as 24 lines of 32
 characters by matching each 8x8 cell against the ROM's own character set.
 
-Usage: spectrum_screen.py [--run] [--timeout S] [--png FILE] TAPE
+Usage: zx_screen.py [--run] [--timeout S] [--png FILE] TAPE
 """
 
 import argparse
@@ -347,7 +347,7 @@ def main():
     try:
         lines = RunTape(options.tape, options.run, options.timeout, options.png)
     except (EmulatorError, OSError, subprocess.TimeoutExpired) as e:
-        print("spectrum_screen: %s" % e, file=sys.stderr)
+        print("zx_screen: %s" % e, file=sys.stderr)
         return 1
     for line in lines:
         print(line.rstrip())
