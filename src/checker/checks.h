@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "tokeniser/token_table.h"
+
 using Cursor = const uint8_t*;
 
 enum SubscriptMode : int {
@@ -22,8 +24,16 @@ enum SubscriptMode : int {
   SUBSCRIPT_INDEX_ONLY = 2,
 };
 
+// ':' or 13: where a statement ends in the checking copy.
+inline bool IsEndOfStatement(uint8_t code) {
+  return code == ':' || code == END_OF_LINE;
+}
+
 // statement.cc
 bool RequireOperand(int lineNumber, int statementNumber, Cursor& cursor);
+// Prints "Expected <expected>, but got "<name of got>"" and returns false.
+bool ReportExpected(int lineNumber, int statementNumber, const char* expected,
+                    uint8_t got);
 
 // expression.cc
 bool CheckExpression(int lineNumber, int statementNumber, uint8_t contextToken,

@@ -3,6 +3,7 @@
 #include "checker/checks.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 // any function operand (the top level of a statement) it is NONE.
 enum class FunctionScope { NONE, BARE, BRACKETED };
 FunctionScope functionScope = FunctionScope::NONE;
-
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsEndOfStatement(uint8_t c) { return c == ':' || c == END_OF_LINE; }
 
 bool IsComparison(uint8_t c) {
   return c == '=' || c == '<' || c == '>' || c == TOKEN_LESS_EQUAL ||
@@ -37,12 +32,6 @@ bool ReportTypeConflict(int lineNumber, int statementNumber) {
   ReportError("ERROR in line %d, statement %d - Type conflict in expression\n",
               lineNumber, statementNumber);
   return false;
-}
-
-void ReportExpected(int lineNumber, int statementNumber, const char* expected,
-                    uint8_t got) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(got));
 }
 
 // The type an FN call yields: that of the function's name.

@@ -7,10 +7,6 @@
 
 namespace {
 
-bool AtStatementEnd(Cursor cursor) {
-  return *cursor == ':' || *cursor == END_OF_LINE;
-}
-
 // What may stand where LOAD, SAVE, VERIFY or MERGE would read a filename.
 bool IsNameStopper(uint8_t code) {
   return code == ':' || code == END_OF_LINE || code == TOKEN_CODE ||
@@ -19,13 +15,6 @@ bool IsNameStopper(uint8_t code) {
 
 // The channel and stream forms take either separator.
 bool IsSeparator(uint8_t code) { return code == ';' || code == ','; }
-
-bool ExpectedButGot(int lineNumber, int statementNumber, const char* expected,
-                    Cursor cursor) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(*cursor));
-  return false;
-}
 
 bool EmptyFilename(int lineNumber, int statementNumber) {
   ReportError("ERROR in line %d, statement %d - Empty filename not allowed\n",
@@ -85,7 +74,7 @@ bool CheckDataArray(int lineNumber, int statementNumber, uint8_t contextToken,
   if (!CheckVariable(lineNumber, statementNumber, contextToken, cursor,
                      isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
     if (nameLength == 0) {
-      ExpectedButGot(lineNumber, statementNumber, "variable", cursor);
+      ReportExpected(lineNumber, statementNumber, "variable", *cursor);
     }
     return false;
   }
@@ -162,14 +151,14 @@ bool CheckLoadOrSave(int lineNumber, int statementNumber, uint8_t contextToken,
       return false;
     }
   } else if (IsNameStopper(*cursor)) {
-    return ExpectedButGot(lineNumber, statementNumber, "filename", cursor);
+    return ReportExpected(lineNumber, statementNumber, "filename", *cursor);
   } else if (!CheckFilename(lineNumber, statementNumber, contextToken, cursor,
                             EmptyName::ALLOWED)) {
     return false;
   }
 
   const uint8_t fileType = *cursor;
-  if (AtStatementEnd(cursor)) return true;
+  if (IsEndOfStatement(*cursor)) return true;
   if (fileType == TOKEN_SCREEN) {
     ++cursor;
     return true;
@@ -185,7 +174,7 @@ bool CheckLoadOrSave(int lineNumber, int statementNumber, uint8_t contextToken,
     }
     ++cursor;
     // LOAD and VERIFY may leave out start and length, SAVE needs both.
-    if (!save && AtStatementEnd(cursor)) return true;
+    if (!save && IsEndOfStatement(*cursor)) return true;
     if (!CheckNumericExpression(lineNumber, statementNumber, contextToken,
                                 cursor)) {
       return false;
@@ -202,8 +191,8 @@ bool CheckLoadOrSave(int lineNumber, int statementNumber, uint8_t contextToken,
           lineNumber, statementNumber, CodeName(contextToken));
       return false;
     }
-    if (AtStatementEnd(cursor)) return true;
-    return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+    if (IsEndOfStatement(*cursor)) return true;
+    return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
   }
   if (fileType == TOKEN_LINE && save) {
     ++cursor;
@@ -225,7 +214,7 @@ bool CheckCat(int lineNumber, int statementNumber, uint8_t contextToken,
       return false;
     }
     if (!IsSeparator(*cursor)) {
-      return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
     }
     ++cursor;
   }
@@ -246,7 +235,7 @@ bool CheckFormat(int lineNumber, int statementNumber, uint8_t contextToken,
     case 'j':
     case 't':
       if (!IsSeparator(*cursor)) {
-        return ExpectedButGot(lineNumber, statementNumber, "\";\"", cursor);
+        return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
       }
       ++cursor;
       return RequireOperand(lineNumber, statementNumber, cursor) &&
@@ -325,7 +314,7 @@ bool CheckMove(int lineNumber, int statementNumber, uint8_t contextToken,
     return false;
   }
   if (*cursor != TOKEN_TO) {
-    return ExpectedButGot(lineNumber, statementNumber, "\"TO\"", cursor);
+    return ReportExpected(lineNumber, statementNumber, "\"TO\"", *cursor);
   }
   ++cursor;
   return CheckMoveEnd(lineNumber, statementNumber, contextToken, cursor, true);
@@ -362,7 +351,7 @@ bool CheckOpen(int lineNumber, int statementNumber, uint8_t contextToken,
     return false;
   }
   if (!IsSeparator(*cursor)) {
-    return ExpectedButGot(lineNumber, statementNumber, "\";\"", cursor);
+    return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
   }
   ++cursor;
   uint8_t channelCode = 0;

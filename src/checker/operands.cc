@@ -7,20 +7,9 @@
 
 namespace {
 
-bool AtStatementEnd(Cursor cursor) {
-  return *cursor == ':' || *cursor == END_OF_LINE;
-}
-
 // INK to OVER (and DATA) inside a print list or a coordinate list.
 bool IsColourItem(uint8_t code) {
   return code != ':' && TokenTable[code].kind == KIND_DUAL;
-}
-
-bool ExpectedButGot(int lineNumber, int statementNumber, const char* expected,
-                    Cursor cursor) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(*cursor));
-  return false;
 }
 
 // CheckVariable's silent failure (no name at all) gets the caller's
@@ -33,7 +22,7 @@ bool CheckNamedVariable(int lineNumber, int statementNumber,
     return true;
   }
   if (nameLength == 0) {
-    ExpectedButGot(lineNumber, statementNumber, "variable", cursor);
+    ReportExpected(lineNumber, statementNumber, "variable", *cursor);
   }
   return false;
 }
@@ -59,8 +48,8 @@ bool CheckInputPrompt(int lineNumber, int statementNumber, Cursor& cursor) {
       ++cursor;
       return true;
     }
-    if (AtStatementEnd(cursor)) {
-      return ExpectedButGot(lineNumber, statementNumber, "\")\"", cursor);
+    if (IsEndOfStatement(*cursor)) {
+      return ReportExpected(lineNumber, statementNumber, "\")\"", *cursor);
     }
     if (!CheckPrintItem(lineNumber, statementNumber, TOKEN_PRINT, cursor)) {
       return false;
@@ -91,7 +80,7 @@ bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
       return false;
     }
     if (*cursor != ',') {
-      return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
     }
     ++cursor;
     return CheckNumericExpression(lineNumber, statementNumber, contextToken,
@@ -177,7 +166,7 @@ bool CheckPrintItems(int lineNumber, int statementNumber, uint8_t contextToken,
                      Cursor& cursor) {
   for (;;) {
     while (*cursor == ';' || *cursor == ',' || *cursor == '\'') ++cursor;
-    if (AtStatementEnd(cursor)) return true;
+    if (IsEndOfStatement(*cursor)) return true;
     if (!CheckPrintItem(lineNumber, statementNumber, contextToken, cursor)) {
       return false;
     }
@@ -197,7 +186,7 @@ bool CheckPlotOperands(int lineNumber, int statementNumber,
       return false;
     }
     if (*cursor != ';') {
-      return ExpectedButGot(lineNumber, statementNumber, "\";\"", cursor);
+      return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
     }
     ++cursor;
   }
@@ -221,11 +210,11 @@ bool CheckStringParameters(int lineNumber, int statementNumber,
           lineNumber, statementNumber, CodeName(contextToken));
       return false;
     }
-    if (AtStatementEnd(cursor)) return true;
+    if (IsEndOfStatement(*cursor)) return true;
     if (*cursor == ',') {
       ++cursor;
     } else if (*cursor != ')') {
-      return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
     }
   }
 }
@@ -240,9 +229,9 @@ bool CheckReadList(int lineNumber, int statementNumber, uint8_t contextToken,
                             isNumeric, nameLength, SUBSCRIPT_INDEX_OR_SLICE)) {
       return false;
     }
-    if (AtStatementEnd(cursor)) return true;
+    if (IsEndOfStatement(*cursor)) return true;
     if (*cursor != ',') {
-      return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
     }
     ++cursor;
   }
@@ -283,22 +272,22 @@ bool CheckFunctionDefinition(int lineNumber, int statementNumber,
         return SingleCharacterNameRequired(lineNumber, statementNumber);
       }
       if (*cursor != NUMBER_MARKER) {
-        return ExpectedButGot(lineNumber, statementNumber, "number marker",
-                              cursor);
+        return ReportExpected(lineNumber, statementNumber, "number marker",
+                              *cursor);
       }
       ++cursor;
       if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
       if (*cursor == ',') {
         ++cursor;
       } else if (*cursor != ')') {
-        return ExpectedButGot(lineNumber, statementNumber, "\",\"", cursor);
+        return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
       }
     }
     ++cursor;
   }
   if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
   if (*cursor != '=') {
-    return ExpectedButGot(lineNumber, statementNumber, "\"=\"", cursor);
+    return ReportExpected(lineNumber, statementNumber, "\"=\"", *cursor);
   }
   ++cursor;
   if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;

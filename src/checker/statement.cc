@@ -14,8 +14,6 @@ constexpr uint8_t LAST_COLOUR_CONTROL = 21;
 constexpr uint8_t AT_CONTROL = 22;  // AT and TAB: two parameters
 constexpr uint8_t TAB_CONTROL = 23;
 
-bool IsEndOfStatement(uint8_t c) { return c == ':' || c == END_OF_LINE; }
-
 // The copy keeps keyword tokens, printable characters and lone number
 // markers; spaces, control codes with their parameters and the five bytes
 // of each number form go. It stops at the body's first 13 and never reads
@@ -41,12 +39,6 @@ void BuildCheckingCopy(const uint8_t* body, size_t length, std::vector<uint8_t>&
   }
   copy.push_back(END_OF_LINE);
   copy.push_back(0);
-}
-
-void ReportExpectedLiteral(int lineNumber, int statementNumber, const char* expected,
-                           uint8_t got) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(got));
 }
 
 // One class byte of a statement's class string.
@@ -145,7 +137,7 @@ bool CheckStatement(int lineNumber, int statementNumber, uint8_t keyword,
     ++cursor;
     if (!CheckStreamNumber(lineNumber, statementNumber, keyword, cursor)) return false;
     if (*cursor != ';') {
-      ReportExpectedLiteral(lineNumber, statementNumber, "\";\"", *cursor);
+      ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
       return false;
     }
     ++cursor;
@@ -156,7 +148,7 @@ bool CheckStatement(int lineNumber, int statementNumber, uint8_t keyword,
     if (!CheckStreamNumber(lineNumber, statementNumber, keyword, cursor)) return false;
     if (!IsEndOfStatement(*cursor)) {
       if (*cursor != ',') {
-        ReportExpectedLiteral(lineNumber, statementNumber, "\",\"", *cursor);
+        ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
         return false;
       }
       ++cursor;
@@ -212,4 +204,11 @@ bool CheckLineSyntax(int lineNumber, const uint8_t* body, size_t length) {
     }
   }
   return true;
+}
+
+bool ReportExpected(int lineNumber, int statementNumber, const char* expected,
+                    uint8_t got) {
+  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
+              lineNumber, statementNumber, expected, CodeName(got));
+  return false;
 }

@@ -2,6 +2,7 @@
 #include "checker/checks.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -10,10 +11,6 @@ constexpr int NO_REQUEST = -1;
 constexpr int EITHER_INTERFACE = 0;
 constexpr int INTERFACE_1_ONLY = 1;
 constexpr int OPUS_ONLY = 2;
-
-bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // What naming a channel asks of the hardware. The keyboard, screen and
 // printer channels exist on every Spectrum.
@@ -30,9 +27,7 @@ int ChannelRequest(uint8_t channelCode) {
 bool StepPastSeparator(int lineNumber, int statementNumber, Cursor& cursor) {
   if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
   if (*cursor != ';' && *cursor != ',') {
-    ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-                lineNumber, statementNumber, "\";\"", CodeName(*cursor));
-    return false;
+    return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
   }
   ++cursor;
   return true;

@@ -1,15 +1,10 @@
 // Variable references and slices of string values.
 #include "checker/checks.h"
 #include "driver/report.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
-
-bool IsLetter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // One index or slice bound; an empty one (cursor on ')', ',', TO) counts as
 // numeric and does not move the cursor.
@@ -30,12 +25,6 @@ constexpr const char* INDEX_NOT_NUMERIC =
     "ERROR in line %d, statement %d - Variables indices must be numeric\n";
 constexpr const char* SLICE_NOT_NUMERIC =
     "ERROR in line %d, statement %d - Slice values must be numeric\n";
-
-void ReportExpected(int lineNumber, int statementNumber, const char* expected,
-                    uint8_t got) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(got));
-}
 
 bool ReportSlicingToken(int lineNumber, int statementNumber) {
   ReportError(

@@ -9,6 +9,7 @@
 #include "driver/run_state.h"
 #include "tape/tap_writer.h"
 #include "tokeniser/brace_escape.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/keyword.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
@@ -55,11 +56,8 @@ struct LineReader {
   }
 };
 
-bool IsLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 bool IsLetterOrDigit(unsigned char c) {
-  return IsLetter(c) || (c >= '0' && c <= '9');
+  return IsLetter(c) || IsDigit(c);
 }
 
 // copiedBlankAt: where the last blank copied from the text went, if any.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lister/rebuild.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/number.h"
 #include "tokeniser/token_table.h"
 
@@ -52,8 +53,6 @@ struct Form {
   bool endsWithEscape = false;
 };
 
-bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsBlank(const Piece& p) { return p.kind == PieceKind::BYTE && p.bytes == " "; }
 
 std::string Hex(uint8_t b) {

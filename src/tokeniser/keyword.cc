@@ -5,13 +5,10 @@
 
 #include "driver/report.h"
 #include "driver/run_state.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
-
-bool IsLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 unsigned char FoldCase(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "driver/report.h"
+#include "tokeniser/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void WriteSmallInteger(unsigned value, uint8_t out[5]) {
   out[0] = 0;
