@@ -1,0 +1,60 @@
+// Long options, "--NAME" or "--NAME=VALUE", shared by both executables. Each
+// executable keeps one table of them; adding an option is adding a row.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+enum class OptionValue {
+  NONE,      // "--name" only; "--name=x" is invalid
+  REQUIRED,  // "--name=x" only
+  OPTIONAL,  // either
+};
+
+template <typename Context>
+struct LongOption {
+  const char* name;  // without the leading "--"
+  OptionValue value;
+  const char* valueName;  // as --help shows it ("FILE"); null for none
+  const char* help;  // one line for --help, after the name
+  // value is null when none was given. False for a malformed value.
+  bool (*apply)(Context& context, const char* value);
+};
+
+enum class LongOptionResult { APPLIED, UNKNOWN, INVALID };
+
+// arg starts with "--" and is not "--" alone. Never takes the next argument.
+template <typename Context, size_t N>
+LongOptionResult ApplyLongOption(const LongOption<Context> (&table)[N],
+                                 const char* arg, Context& context) {
+  const char* name = arg + 2;
+  const char* equals = std::strchr(name, '=');
+  size_t nameLength = equals ? static_cast<size_t>(equals - name) : std::strlen(name);
+  for (const LongOption<Context>& option : table) {
+    if (std::strlen(option.name) != nameLength ||
+        std::memcmp(option.name, name, nameLength) != 0) {
+      continue;
+    }
+    const char* value = equals ? equals + 1 : nullptr;
+    if ((value && option.value == OptionValue::NONE) ||
+        (!value && option.value == OptionValue::REQUIRED)) {
+      return LongOptionResult::INVALID;
+    }
+    return option.apply(context, value) ? LongOptionResult::APPLIED
+                                        : LongOptionResult::INVALID;
+  }
+  return LongOptionResult::UNKNOWN;
+}
+
+// One line per option, for --help.
+template <typename Context, size_t N>
+void PrintLongOptions(const LongOption<Context> (&table)[N], FILE* out) {
+  for (const LongOption<Context>& option : table) {
+    std::string shown = std::string("--") + option.name;
+    const char* valueName = option.valueName ? option.valueName : "VALUE";
+    if (option.value == OptionValue::REQUIRED) shown += std::string("=") + valueName;
+    if (option.value == OptionValue::OPTIONAL) shown += std::string("[=") + valueName + "]";
+    std::fprintf(out, "       %-18s %s\n", shown.c_str(), option.help);
+  }
+}
