@@ -5,15 +5,24 @@
 
 struct CommandLine {
   std::string sourceName, outputName;
-  bool usage = false;     // no source name, or a third file name
+  bool haveOutput = false;
+  bool usage = false;     // no source name, a third file name, a bad switch
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
+  bool help = false;      // --help
+  bool version = false;   // --version
 };
 
 // Reads switches into runSettings (and errorStream for -e) and the names.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept.
+// "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept. Only
+// the part after the last '/' is searched for the '.'.
 std::string DeriveOutputName(const std::string& name);
+
+// The name the output is written under: "-" for standard output, a folder
+// given as the output takes the source's name, a device or FIFO is used as
+// it stands.
+std::string ChooseOutputName(const CommandLine& cl);
 
 void PrintUsage();
 void PrintSummary();

@@ -20,34 +20,57 @@ constexpr size_t MAX_READ = 1024;  // one read takes at most this many chars
 
 // Reads the source in large blocks and hands out lines the way a bounded
 // line read does: at most MAX_READ characters, the line end included when it
-// fits.
+// fits. A line ends at a LF, a CR LF, or a CR followed by anything else.
 struct LineReader {
   FILE* source;
   std::vector<char> buffer = std::vector<char>(1 << 16);
   size_t pos = 0, end = 0;
   bool failed = false;
+  bool atStart = true;
 
-  // False at the end of the source (or on a read error, `failed`).
+  bool Refill() {
+    end = std::fread(buffer.data(), 1, buffer.size(), source);
+    pos = 0;
+    if (end == 0) failed = std::ferror(source) != 0;
+    // fread only comes back short at the end, so a byte order mark is
+    // always whole here; an editor's mark is not part of the listing.
+    if (atStart && end >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+      pos = 3;
+    }
+    atStart = false;
+    return pos < end;
+  }
+
+  // False at the end of the source (or on a read error, `failed`). The line
+  // is counted in bytes as read, zero bytes included, and ends with a zero.
   bool ReadLine(std::vector<char>& line) {
     line.clear();
+    bool afterCr = false;  // only a LF may still join the line
     while (line.size() < MAX_READ) {
-      if (pos == end) {
-        end = std::fread(buffer.data(), 1, buffer.size(), source);
-        pos = 0;
-        if (end == 0) {
-          failed = std::ferror(source) != 0;
-          break;
+      if (pos == end && !Refill()) break;
+      const char* start = buffer.data() + pos;
+      if (afterCr) {
+        if (*start == '\n') {
+          line.push_back('\n');
+          ++pos;
         }
+        break;
       }
       size_t want = MAX_READ - line.size();
       size_t avail = end - pos;
       size_t take = avail < want ? avail : want;
-      const char* start = buffer.data() + pos;
-      const void* nl = std::memchr(start, '\n', take);
-      if (nl) take = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+      const char* nl = static_cast<const char*>(std::memchr(start, '\n', take));
+      size_t limit = nl ? static_cast<size_t>(nl - start) : take;
+      const char* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
+      if (cr && cr + 1 != nl) {
+        take = static_cast<size_t>(cr - start) + 1;
+        afterCr = true;
+      } else if (nl) {
+        take = limit + 1;
+      }
       line.insert(line.end(), start, start + take);
       pos += take;
-      if (nl) break;
+      if (nl && !afterCr) break;
     }
     if (failed) return false;
     if (line.empty()) return false;
@@ -253,8 +276,9 @@ void ConvertListing(FILE* source, FILE* output) {
       return;
     }
     ++state.sourceLineCount;
-    // A zero byte in the line ends its text, as it does for a C string.
-    if (std::strlen(line.data()) >= MAX_READ) {
+    // Every byte read counts, zero bytes too; a zero byte in a line of
+    // fair length still ends its text (pre-processing stops there).
+    if (line.size() - 1 >= MAX_READ) {
       ReportError("ERROR - Line %d too long\n", state.sourceLineCount);
       state.conversionOk = false;
       return;
@@ -273,9 +297,9 @@ void ConvertListing(FILE* source, FILE* output) {
       return;
     }
     if (!runSettings.quiet) {
-      std::printf("\rConverting line %4d -> %4d\r", state.sourceLineCount,
-                  lineNumber);
-      std::fflush(stdout);
+      std::fprintf(messageStream, "\rConverting line %4d -> %4d\r",
+                   state.sourceLineCount, lineNumber);
+      std::fflush(messageStream);
     }
     body.clear();
     bool ok = TokeniseLine(lineNumber, cursor, body);

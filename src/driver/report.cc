@@ -22,6 +22,6 @@ void ReportWarning(const char* format, ...) {
   if (runSettings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stdout, format, args);
+  std::vfprintf(messageStream, format, args);
   va_end(args);
 }

@@ -8,5 +8,5 @@ void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "text: <system description of errno>\n", always on stderr.
 void ReportSystemError(const char* text);
 
-// Formatted print to stdout, unless warnings are switched off (-w).
+// Formatted print to messageStream, unless warnings are switched off (-w).
 void ReportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));

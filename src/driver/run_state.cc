@@ -5,6 +5,7 @@ ProgramRequirements programRequirements;
 ConversionState conversionState;
 TapWriterState tapWriter;
 FILE* errorStream = stderr;
+FILE* messageStream = stdout;
 
 void ResetRunState() {
   runSettings = RunSettings{};
@@ -12,4 +13,5 @@ void ResetRunState() {
   conversionState = ConversionState{};
   tapWriter = TapWriterState{};
   errorStream = stderr;
+  messageStream = stdout;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 constexpr uint16_t NO_AUTOSTART = 32768;
 constexpr int MAX_PROGRAM_BYTES = 41500;
@@ -44,6 +45,10 @@ struct TapWriterState {
   long programBytes = 0;
   uint8_t dataChecksum = 0xFF;
   bool writeFailed = false;
+  // An output that cannot be rewound (standard output, a pipe, a device)
+  // gets the whole image in one write at the end; it is built here.
+  bool inMemory = false;
+  std::vector<uint8_t> image;
 };
 
 extern RunSettings runSettings;
@@ -52,5 +57,8 @@ extern ConversionState conversionState;
 extern TapWriterState tapWriter;
 // Where ReportError writes: stderr, or stdout from the moment -e is read.
 extern FILE* errorStream;
+// Where the banner, progress, warnings, summary and notes go: stdout, or
+// stderr when the tape itself goes to stdout.
+extern FILE* messageStream;
 
 void ResetRunState();

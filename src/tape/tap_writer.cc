@@ -32,6 +32,10 @@ void BeginTapFile(FILE* output) {
   h[23] = 0xFF;
   tapWriter.programBytes = 0;
   tapWriter.dataChecksum = 0xFF;
+  if (tapWriter.inMemory) {
+    tapWriter.image.assign(h, h + 24);
+    return;
+  }
   if (tapWrite(h, 24, output) < 24) tapWriter.writeFailed = true;
 }
 
@@ -45,6 +49,10 @@ bool AppendLineRecord(FILE* output, const uint8_t* record, size_t size,
   uint8_t sum = tapWriter.dataChecksum;
   for (size_t i = 0; i < size; ++i) sum ^= record[i];
   tapWriter.dataChecksum = sum;
+  if (tapWriter.inMemory) {
+    tapWriter.image.insert(tapWriter.image.end(), record, record + size);
+    return true;
+  }
   if (tapWrite(record, size, output) < size) {
     tapWriter.writeFailed = true;
     return false;
@@ -57,7 +65,7 @@ FinishResult FinishTapFile(FILE* output) {
     ReportSystemError("ERROR - Write error");
     return FinishResult::EARLY_FAILURE;
   }
-  if (tapWrite(&tapWriter.dataChecksum, 1, output) < 1) {
+  if (!tapWriter.inMemory && tapWrite(&tapWriter.dataChecksum, 1, output) < 1) {
     ReportSystemError("ERROR - Write error");
     return FinishResult::FAILED;
   }
@@ -69,7 +77,18 @@ FinishResult FinishTapFile(FILE* output) {
   uint8_t sum = 0;
   for (int i = 2; i < 20; ++i) sum ^= h[i];
   h[20] = sum;
-  // A pipe cannot be rewound; a full disk may only show at the flush.
+  if (tapWriter.inMemory) {
+    std::vector<uint8_t>& image = tapWriter.image;
+    std::memcpy(image.data(), h, 24);
+    image.push_back(tapWriter.dataChecksum);
+    if (tapWrite(image.data(), image.size(), output) < image.size() ||
+        std::fflush(output) != 0) {
+      ReportSystemError("ERROR - Write error");
+      return FinishResult::FAILED;
+    }
+    return FinishResult::COMPLETE;
+  }
+  // A full disk may only show at the flush.
   if (std::fseek(output, 0, SEEK_SET) != 0 || tapWrite(h, 24, output) < 24 ||
       std::fflush(output) != 0) {
     ReportSystemError("ERROR - Write error");

@@ -1,5 +1,7 @@
 // Writes the output as a TAP image of one Program file: a 19-byte header
-// block and one data block of LineRecords, streamed line by line.
+// block and one data block of LineRecords, streamed line by line into a
+// regular file (the header rewritten at the end), or built in memory and
+// written in one go where the output cannot be rewound (tapWriter.inMemory).
 #pragma once
 
 #include <cstddef>

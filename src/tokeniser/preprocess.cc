@@ -7,6 +7,7 @@
 
 #include "driver/report.h"
 #include "driver/run_state.h"
+#include "tokeniser/spectrum_utf8.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 std::string workLine;
 
 // How the pre-processing pass sees each byte.
-enum : uint8_t { PLAIN, END, TAB, BAD, BLANK, COLON, QUOTE };
+enum : uint8_t { PLAIN, END, TAB, BAD, UTF8, BLANK, COLON, QUOTE };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> k{};
@@ -24,6 +25,8 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   k[' '] = BLANK;
   k[':'] = COLON;
   k['"'] = QUOTE;
+  k[0xC2] = UTF8;  // lead bytes of the characters in kSpectrumUtf8
+  k[0xE2] = UTF8;
   return k;
 }
 
@@ -60,10 +63,11 @@ int ParseLineNumber(const char*& cursor) {
 
 int PreprocessLine(const char* rawLine, int sourceLineCount,
                    const char*& cursor) {
-  // Each raw character gives at most one, so the raw length bounds WorkLine;
-  // the buffer only ever grows.
+  // A raw character gives at most one, a UTF-8 sequence of two or three at
+  // most four, so twice the raw length bounds WorkLine; the buffer only ever
+  // grows.
   size_t rawLength = std::strlen(rawLine);
-  if (workLine.size() < rawLength + 1) workLine.resize(rawLength + 1);
+  if (workLine.size() < 2 * rawLength + 1) workLine.resize(2 * rawLength + 1);
   char* out = workLine.data();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(rawLine);
   enum class Mode { STATEMENT, STRING, REM } mode = Mode::STATEMENT;
@@ -87,6 +91,30 @@ int PreprocessLine(const char* rawLine, int sourceLineCount,
         *out++ = '\x06';
         ++p;
         break;
+      case UTF8: {
+        // Read as the escape that writes the same byte, so it follows that
+        // escape's rules wherever it stands; the pound sign is '`' itself.
+        uint8_t code;
+        int length = MatchSpectrumUtf8(p, code);
+        if (length == 0) {
+          lineGood = false;
+          stopper = c;
+          more = false;
+          break;
+        }
+        p += length;
+        if (code == '`') {
+          *out++ = '`';
+        } else {
+          static const char kHex[] = "0123456789ABCDEF";
+          *out++ = '{';
+          *out++ = kHex[code >> 4];
+          *out++ = kHex[code & 15];
+          *out++ = '}';
+        }
+        if (mode == Mode::STATEMENT) lastWasSpace = false;
+        break;
+      }
       case BAD:
         lineGood = false;
         stopper = c;
