@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/run_state.h"
+
 // body: the LineRecord body without its head, ending with code 13.
 // true: the line is correct. false: one message has been printed.
-bool CheckLineSyntax(int lineNumber, const uint8_t* body, size_t length);
+bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length);

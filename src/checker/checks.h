@@ -13,7 +13,13 @@
 
 #include <cstdint>
 
+#include "base/run_state.h"
 #include "tokeniser/token_table.h"
+
+// The run of the line being checked, set by CheckLineSyntax.
+extern RunState* checkerRun;
+// ReportError on checkerRun's error stream.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using Cursor = const uint8_t*;
 

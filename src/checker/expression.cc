@@ -1,9 +1,9 @@
 // The expression type checker and the class handlers that functions share
 // with statements.
 #include "checker/checks.h"
-#include "driver/report.h"
-#include "driver/run_state.h"
-#include "tokeniser/char_class.h"
+#include "base/report.h"
+#include "base/run_state.h"
+#include "base/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool CheckUdgName(int lineNumber, int statementNumber, Cursor& cursor) {
     return false;
   }
   if (letter == 'T' || letter == 'U') {
-    MachineMode& mode = programRequirements.machineMode;
+    MachineMode& mode = checkerRun->requirements.machineMode;
     if (mode == 0) {
       ReportError(
           "ERROR - Line %d contains UDGs 'T' and/or 'U'\nbut the program was "

@@ -1,8 +1,8 @@
 // The file and channel commands: tape, the '*' channels of Interface 1 and
 // the Opus Discovery, and the '!' RAM disk of the 128K machines.
 #include "checker/checks.h"
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
+#include "base/run_state.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -25,14 +25,14 @@ bool EmptyFilename(int lineNumber, int statementNumber) {
 // '!' -> the RAM disk, which only the 128K machines have.
 bool CheckRamDisk(int lineNumber, Cursor& cursor) {
   ++cursor;
-  if (programRequirements.machineMode == 1) {
+  if (checkerRun->requirements.machineMode == 1) {
     ReportError(
         "ERROR - Line %d contains 128K file I/O, but the program\n"
         "also uses UDGs 'T' and/or 'U'\n",
         lineNumber);
     return false;
   }
-  programRequirements.machineMode = 0;
+  checkerRun->requirements.machineMode = 0;
   return true;
 }
 

@@ -2,7 +2,7 @@
 // print lists, PLOT/DRAW/CIRCLE positions, PLAY strings, READ lists and
 // DEF FN.
 #include "checker/checks.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "tokeniser/token_table.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The statement walker: builds the checking copy of a line and interprets
 // each statement keyword's class string.
+#include <cstdarg>
 #include <vector>
 
 #include "checker/checker.h"
 #include "checker/checks.h"
-#include "driver/report.h"
+#include "base/report.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -176,7 +177,17 @@ bool RequireOperand(int lineNumber, int statementNumber, Cursor& cursor) {
 // line -> statement { ':' { ':' } statement }, where IF ... THEN needs no
 // ':' before the next statement and a ':' in a keyword's place is an empty
 // statement.
-bool CheckLineSyntax(int lineNumber, const uint8_t* body, size_t length) {
+RunState* checkerRun = nullptr;
+
+void ReportError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(checkerRun->errorStream, format, args);
+  va_end(args);
+}
+
+bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length) {
+  checkerRun = &run;
   BuildCheckingCopy(body, length, checkingCopy);
   Cursor cursor = checkingCopy.data();
   int statementNumber = 0;

@@ -1,8 +1,8 @@
 // Streams, channel identifiers and the interface a program needs.
 #include "checker/checks.h"
-#include "driver/report.h"
-#include "driver/run_state.h"
-#include "tokeniser/char_class.h"
+#include "base/report.h"
+#include "base/run_state.h"
+#include "base/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool CheckBeforeFilename(int lineNumber, int statementNumber, Cursor& cursor) {
 }  // namespace
 
 bool RequireDevice(int lineNumber, int statementNumber, int request) {
-  DeviceRequirement& current = programRequirements.deviceRequirement;
+  DeviceRequirement& current = checkerRun->requirements.deviceRequirement;
   if (request == EITHER_INTERFACE) {
     if (current == NO_REQUEST) current = EITHER_INTERFACE;
     return true;

@@ -1,7 +1,7 @@
 // Variable references and slices of string values.
 #include "checker/checks.h"
-#include "driver/report.h"
-#include "tokeniser/char_class.h"
+#include "base/report.h"
+#include "base/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {

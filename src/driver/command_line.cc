@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "base/long_options.h"
+#include "base/report.h"
 #include "driver/line_loop.h"
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 #include "tape/tap_writer.h"
 
 namespace {
@@ -48,15 +48,15 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
 };
 
 // Takes one long option; false when the reading must stop.
-bool ReadLongOption(const char* arg, CommandLine& cl) {
+bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
   switch (ApplyLongOption(kLongOptions, arg, cl)) {
     case LongOptionResult::APPLIED:
       return !cl.help && !cl.version;
     case LongOptionResult::UNKNOWN:
-      ReportError("Unknown option \"%s\"\n", arg);
+      ReportError(run, "Unknown option \"%s\"\n", arg);
       break;
     case LongOptionResult::INVALID:
-      ReportError("Invalid option \"%s\"\n", arg);
+      ReportError(run, "Invalid option \"%s\"\n", arg);
       break;
   }
   cl.usage = true;
@@ -76,7 +76,7 @@ bool IsOtherThanRegularFile(const std::string& name) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -86,7 +86,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         switchesEnded = true;
         continue;
       }
-      if (!ReadLongOption(arg, cl)) return cl;
+      if (!ReadLongOption(run, arg, cl)) return cl;
       continue;
     }
     // A lone '-' names standard input or output.
@@ -108,39 +108,39 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
         if (!IsAutostartText(value)) {
-          ReportError("Invalid auto-start line number \"%s\"\n", value);
+          ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
           cl.badValueExit = 1;
           return cl;
         }
         long long line = ReadAutostart(value);
         if (line < 0 || line > 9999) {
-          ReportError("Invalid auto-start line number %d\n",
+          ReportError(run, "Invalid auto-start line number %d\n",
                       static_cast<int>(line));
           cl.badValueExit = 1;
           return cl;
         }
-        runSettings.autostartLine = static_cast<uint16_t>(line);
+        run.settings.autostartLine = static_cast<uint16_t>(line);
         break;
       }
       case 's': {
         size_t length = std::strlen(value);
         if (length > 10) {
-          ReportError("Spectrum blockname too long \"%s\"\n", value);
+          ReportError(run, "Spectrum blockname too long \"%s\"\n", value);
           cl.badValueExit = 1;
           return cl;
         }
-        std::memcpy(runSettings.blockName, value, length);
+        std::memcpy(run.settings.blockName, value, length);
         break;
       }
-      case 'c': runSettings.caseIndependent = true; break;
-      case 'e': errorStream = stdout; break;
-      case 'n': runSettings.syntaxCheck = false; break;
-      case 'q': runSettings.quiet = true; break;
-      case 'w': runSettings.noWarnings = true; break;
+      case 'c': run.settings.caseIndependent = true; break;
+      case 'e': run.errorStream = stdout; break;
+      case 'n': run.settings.syntaxCheck = false; break;
+      case 'q': run.settings.quiet = true; break;
+      case 'w': run.settings.noWarnings = true; break;
       default:
         // Going on would take the next argument for a file name, and may
         // empty a good tape (-o out.tap).
-        ReportError("Unknown switch '%c'\n", letter);
+        ReportError(run, "Unknown switch '%c'\n", letter);
         cl.usage = true;
         return cl;
     }
@@ -189,25 +189,25 @@ void PrintUsage() {
       stdout);
 }
 
-void PrintSummary() {
-  const ConversionState& state = conversionState;
+void PrintSummary(const RunState& run) {
+  const ConversionState& state = run.conversion;
   if (state.conversionOk) {
-    std::fprintf(messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
+    std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
   } else {
     // A read error stops after the lines read; a bad line was counted.
     int done = state.readFailed ? state.sourceLineCount : state.sourceLineCount - 1;
-    std::fprintf(messageStream, "Listing as far as done contains %d %s.\n", done, Plural(done));
+    std::fprintf(run.messageStream, "Listing as far as done contains %d %s.\n", done, Plural(done));
   }
-  int mode = programRequirements.machineMode;
+  int mode = run.requirements.machineMode;
   if (mode == 0 || mode == 1) {
-    std::fprintf(messageStream, "Note: this program can only be used in %dK mode\n",
+    std::fprintf(run.messageStream, "Note: this program can only be used in %dK mode\n",
                 mode == 0 ? 128 : 48);
   }
-  switch (programRequirements.deviceRequirement) {
-    case 0: std::fputs("Note: this program requires Interface 1 or Opus Discovery\n", messageStream); break;
-    case 1: std::fputs("Note: this program requires Interface 1\n", messageStream); break;
-    case 2: std::fputs("Note: this program requires an Opus Discovery\n", messageStream); break;
+  switch (run.requirements.deviceRequirement) {
+    case 0: std::fputs("Note: this program requires Interface 1 or Opus Discovery\n", run.messageStream); break;
+    case 1: std::fputs("Note: this program requires Interface 1\n", run.messageStream); break;
+    case 2: std::fputs("Note: this program requires an Opus Discovery\n", run.messageStream); break;
     default: break;
   }
 }
@@ -227,8 +227,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 int TambrixMain(int argc, const char* const* argv) {
-  ResetRunState();
-  CommandLine cl = ParseCommandLine(argc, argv);
+  RunState run;
+  CommandLine cl = ParseCommandLine(run, argc, argv);
   if (cl.badValueExit) return cl.badValueExit;
   if (cl.version) {
     std::fputs("tambrix 2.2\n", stdout);
@@ -244,14 +244,14 @@ int TambrixMain(int argc, const char* const* argv) {
   bool toStandardOutput = outputName == "-";
   // The tape owns standard output; every text moves to standard error.
   if (toStandardOutput) {
-    messageStream = stderr;
-    errorStream = stderr;
+    run.messageStream = stderr;
+    run.errorStream = stderr;
   }
-  if (!runSettings.quiet) {
-    std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", messageStream);
-    std::fprintf(messageStream, "Creating output file %s\n", outputName.c_str());
+  if (!run.settings.quiet) {
+    std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", run.messageStream);
+    std::fprintf(run.messageStream, "Creating output file %s\n", outputName.c_str());
   }
-  std::fflush(messageStream);
+  std::fflush(run.messageStream);
 
   FILE* source = cl.sourceName == "-" ? stdin : std::fopen(cl.sourceName.c_str(), "r");
   struct stat sourceStat = {};
@@ -276,7 +276,7 @@ int TambrixMain(int argc, const char* const* argv) {
                           : stat(outputName.c_str(), &outputStat) == 0;
   if (outputExists && SameFile(outputStat, sourceStat) &&
       (!toStandardOutput || S_ISREG(sourceStat.st_mode))) {
-    ReportError("ERROR - Output file %s is the source file\n",
+    ReportError(run, "ERROR - Output file %s is the source file\n",
                 outputName.c_str());
     CloseUnlessStandard(source);
     return 1;
@@ -287,29 +287,30 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
+  TapWriter writer;
   // Only a regular file can be rewound to take the finished header.
-  tapWriter.inMemory = toStandardOutput || fstat(fileno(output), &outputStat) != 0 ||
+  writer.inMemory = toStandardOutput || fstat(fileno(output), &outputStat) != 0 ||
                        !S_ISREG(outputStat.st_mode);
   // A whole program fits the buffer, so it goes out in one or two writes.
-  if (!tapWriter.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
-  BeginTapFile(output);
-  if (!tapWriter.writeFailed) ConvertListing(source, output);
-  if (!runSettings.quiet) {
-    std::fputs("\r                                     \r", messageStream);
-    std::fflush(messageStream);
+  if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
+  BeginTapFile(run, writer, output);
+  if (!writer.writeFailed) ConvertListing(run, source, writer, output);
+  if (!run.settings.quiet) {
+    std::fputs("\r                                     \r", run.messageStream);
+    std::fflush(run.messageStream);
   }
-  FinishResult finish = FinishTapFile(output);
+  FinishResult finish = FinishTapFile(writer, output);
   if (finish != FinishResult::COMPLETE) {
     CloseUnlessStandard(source);
     CloseUnlessStandard(output);
     return 1;
   }
-  if (!runSettings.quiet) PrintSummary();
-  std::fflush(messageStream);
+  if (!run.settings.quiet) PrintSummary(run);
+  std::fflush(run.messageStream);
   CloseUnlessStandard(source);
   if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
     ReportSystemError("ERROR - Write error");
     return 1;
   }
-  return conversionState.conversionOk ? 0 : 1;
+  return run.conversion.conversionOk ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/run_state.h"
+
 struct CommandLine {
   std::string sourceName, outputName;
   bool haveOutput = false;
@@ -12,8 +14,9 @@ struct CommandLine {
   bool version = false;   // --version
 };
 
-// Reads switches into runSettings (and errorStream for -e) and the names.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+// Reads switches into run.settings (and run.errorStream for -e) and the
+// names.
+CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv);
 
 // "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept. Only
 // the part after the last '/' is searched for the '.'.
@@ -25,8 +28,8 @@ std::string DeriveOutputName(const std::string& name);
 std::string ChooseOutputName(const CommandLine& cl);
 
 void PrintUsage();
-void PrintSummary();
+void PrintSummary(const RunState& run);
 
-// The whole run; returns the exit status. Resets the run state first, so it
+// The whole run; returns the exit status. Each call makes its own RunState, so it
 // can be called many times in one process.
 int TambrixMain(int argc, const char* const* argv);

@@ -5,14 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 #include "tokeniser/spectrum_utf8.h"
 
 namespace {
-
-// WorkLine's text runs to its first zero byte.
-std::string workLine;
 
 // How the pre-processing pass sees each byte.
 enum : uint8_t { PLAIN, END, TAB, BAD, UTF8, BLANK, COLON, QUOTE };
@@ -44,10 +40,8 @@ bool StartsRemMode(const char* text) {
 
 }  // namespace
 
-const char* WorkLine() { return workLine.c_str(); }
-
-int ParseLineNumber(const char*& cursor) {
-  cursor = workLine.c_str();
+int ParseLineNumber(const char* text, const char*& cursor) {
+  cursor = text;
   while (*cursor == ' ') ++cursor;
   if (*cursor < '0' || *cursor > '9') return -1;
   long long number = 0;
@@ -61,8 +55,8 @@ int ParseLineNumber(const char*& cursor) {
   return static_cast<int>(number);
 }
 
-int PreprocessLine(const char* rawLine, int sourceLineCount,
-                   const char*& cursor) {
+int PreprocessLine(RunState& run, const char* rawLine, int sourceLineCount,
+                   std::string& workLine, const char*& cursor) {
   // A raw character gives at most one, a UTF-8 sequence of two or three at
   // most four, so twice the raw length bounds WorkLine; the buffer only ever
   // grows.
@@ -152,41 +146,41 @@ int PreprocessLine(const char* rawLine, int sourceLineCount,
   // A line simply ends at its CR or LF.
   if (!lineGood && (stopper == '\r' || stopper == '\n')) lineGood = true;
 
-  int number = ParseLineNumber(cursor);
+  int number = ParseLineNumber(workLine.c_str(), cursor);
   const char* kind = number < 0 ? "ASCII" : "BASIC";
   int shown = number < 0 ? sourceLineCount : number;
   int result = number;
   if (!lineGood) {
-    ReportError("ERROR - %s line %d contains a bad character (code %02Xh)\n",
+    ReportError(run, "ERROR - %s line %d contains a bad character (code %02Xh)\n",
                 kind, shown, stopper);
     result = -1;
   } else if (inString) {
-    ReportError("ERROR - %s line %d misses terminating quote\n", kind, shown);
+    ReportError(run, "ERROR - %s line %d misses terminating quote\n", kind, shown);
     result = -1;
   } else if (number < 0 && *cursor == '\0') {
-    ReportWarning("WARNING - Skipping empty ASCII line %d\n", sourceLineCount);
+    ReportWarning(run, "WARNING - Skipping empty ASCII line %d\n", sourceLineCount);
     return -2;
   } else if (number < 0) {
-    ReportError("ERROR - Missing line number in ASCII line %d\n",
+    ReportError(run, "ERROR - Missing line number in ASCII line %d\n",
                 sourceLineCount);
     result = -1;
   } else {
-    int previous = conversionState.previousLineNumber;
+    int previous = run.conversion.previousLineNumber;
     if (previous >= 0 && number < previous) {
-      ReportError(
+      ReportError(run,
           "ERROR - Line number %d is smaller than previous line number %d\n",
           number, previous);
       result = -1;
     } else {
       if (number == previous) {
-        ReportWarning("WARNING - Duplicate use of line number %d\n", number);
+        ReportWarning(run, "WARNING - Duplicate use of line number %d\n", number);
       }
       if (*cursor == '\0') {
-        ReportError("ERROR - Line %d contains no statements!\n", number);
+        ReportError(run, "ERROR - Line %d contains no statements!\n", number);
         result = -1;
       }
     }
   }
-  conversionState.previousLineNumber = number;
+  run.conversion.previousLineNumber = number;
   return result;
 }

@@ -89,9 +89,9 @@ TEST(RequireDevice, Combinations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " + " << c.request);
     CapturedErrors errors;
-    programRequirements.deviceRequirement = c.before;
+    errors.run.requirements.deviceRequirement = c.before;
     EXPECT_EQ(c.ok, RequireDevice(10, 2, c.request));
-    EXPECT_EQ(c.after, programRequirements.deviceRequirement);
+    EXPECT_EQ(c.after, errors.run.requirements.deviceRequirement);
     EXPECT_EQ(c.ok ? "" : "ERROR in line 10, statement 2 - " + kConflict, errors.Text());
   }
 }
@@ -127,7 +127,7 @@ TEST(CheckChannel, Results) {
     EXPECT_TRUE(CheckChannel(10, 1, TOKEN_OPEN, cursor, channelCode));
     EXPECT_EQ(c.channelCode, channelCode);
     EXPECT_EQ(std::string(c.rest) + "\r", reinterpret_cast<const char*>(cursor));
-    EXPECT_EQ(c.device, programRequirements.deviceRequirement);
+    EXPECT_EQ(c.device, errors.run.requirements.deviceRequirement);
     EXPECT_EQ("", errors.Text());
   }
 }

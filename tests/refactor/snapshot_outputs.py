@@ -59,8 +59,9 @@ def run(binary, lister, outdir):
                 keep = record + "." + os.path.relpath(left, work).replace("/", "_")
                 shutil.copyfile(left, keep)
                 if lister:
-                    listed = subprocess.run([os.path.abspath(lister), left],
-                                            capture_output=True)
+                    listed = subprocess.run([os.path.abspath(lister),
+                                             os.path.relpath(left, work)],
+                                            cwd=work, capture_output=True)
                     with open(keep + ".list", "wb") as f:
                         f.write(listed.stdout + listed.stderr +
                                 b"\nstatus %d\n" % listed.returncode)

@@ -1,12 +1,11 @@
-// The state one conversion shares across all subsystems. Everything here is
-// defined once (run_state.cc) and ResetRunState() puts all of it back to the
-// start of a run, so tests and fuzz targets can convert many times in one
+// The records of one conversion that every subsystem shares. One RunState is
+// made for each conversion and handed down; a fresh RunState{} is the start of a
+// run, so tests, fuzz targets and the lister can convert many times in one
 // process.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 constexpr uint16_t NO_AUTOSTART = 32768;
 constexpr int MAX_PROGRAM_BYTES = 41500;
@@ -26,6 +25,8 @@ using MachineMode = int;
 // -1 none, 0 Interface 1 or Opus Discovery, 1 Interface 1, 2 Opus Discovery.
 using DeviceRequirement = int;
 
+// What the program needs, recorded by the tokeniser and the checker as they
+// meet it.
 struct ProgramRequirements {
   MachineMode machineMode = -1;
   DeviceRequirement deviceRequirement = -1;
@@ -39,26 +40,13 @@ struct ConversionState {
   int previousLineNumber = -1;
 };
 
-// The TAP writer's running state; header is the first 24 bytes of the file.
-struct TapWriterState {
-  uint8_t header[24] = {};
-  long programBytes = 0;
-  uint8_t dataChecksum = 0xFF;
-  bool writeFailed = false;
-  // An output that cannot be rewound (standard output, a pipe, a device)
-  // gets the whole image in one write at the end; it is built here.
-  bool inMemory = false;
-  std::vector<uint8_t> image;
+struct RunState {
+  RunSettings settings;
+  ProgramRequirements requirements;
+  ConversionState conversion;
+  // Where ReportError writes: stderr, or stdout from the moment -e is read.
+  FILE* errorStream = stderr;
+  // Where the banner, progress, warnings, summary and notes go: stdout, or
+  // stderr when the tape itself goes to stdout.
+  FILE* messageStream = stdout;
 };
-
-extern RunSettings runSettings;
-extern ProgramRequirements programRequirements;
-extern ConversionState conversionState;
-extern TapWriterState tapWriter;
-// Where ReportError writes: stderr, or stdout from the moment -e is read.
-extern FILE* errorStream;
-// Where the banner, progress, warnings, summary and notes go: stdout, or
-// stderr when the tape itself goes to stdout.
-extern FILE* messageStream;
-
-void ResetRunState();

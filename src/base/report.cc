@@ -1,15 +1,13 @@
-#include "driver/report.h"
+#include "base/report.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
-#include "driver/run_state.h"
-
-void ReportError(const char* format, ...) {
+void ReportError(RunState& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vfprintf(errorStream, format, args);
+  std::vfprintf(run.errorStream, format, args);
   va_end(args);
 }
 
@@ -18,10 +16,10 @@ void ReportSystemError(const char* text) {
   std::fprintf(stderr, "%s: %s\n", text, reason);
 }
 
-void ReportWarning(const char* format, ...) {
-  if (runSettings.noWarnings) return;
+void ReportWarning(RunState& run, const char* format, ...) {
+  if (run.settings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(messageStream, format, args);
+  std::vfprintf(run.messageStream, format, args);
   va_end(args);
 }

@@ -1,0 +1,11 @@
+// The statement scan of one pre-processed line into a LineRecord body.
+#pragma once
+
+#include "base/run_state.h"
+#include "tokeniser/number.h"
+
+// Scans the statements of a pre-processed line from cursor on into body
+// (without the final 13): keywords, numbers with their five-byte forms,
+// escapes, strings, REM text and DEF FN placeholders. False after an error
+// message.
+bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& body);
