@@ -19,11 +19,6 @@
 #include "base/run_state.h"
 #include "tokeniser/token_table.h"
 
-// The run of the line being checked, set by CheckLineSyntax.
-extern RunState* checkerRun;
-// ReportError on checkerRun's error stream.
-void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 using Cursor = const uint8_t*;
 
 // Where the expression being checked stands relative to the function whose
@@ -35,9 +30,11 @@ using Cursor = const uint8_t*;
 // any function operand (the top level of a statement) it is NONE.
 enum class FunctionScope { NONE, BARE, BRACKETED };
 
-// One statement being checked: where it is (for messages), the keyword on
-// whose behalf the operands are checked, and the cursor into the checking copy.
+// One statement being checked: the run it belongs to (for its messages and
+// requirements), where it is, the keyword on whose behalf the operands are
+// checked, and the cursor into the checking copy.
 struct Statement {
+  RunState& run;
   int lineNumber;
   int statementNumber;
   uint8_t keyword;

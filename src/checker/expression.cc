@@ -19,7 +19,7 @@ bool IsFunctionToken(uint8_t code) {
 }
 
 bool ReportTypeConflict(const Statement& s) {
-  ReportError("ERROR in line %d, statement %d - Type conflict in expression\n",
+  ReportError(s.run, "ERROR in line %d, statement %d - Type conflict in expression\n",
               s.lineNumber, s.statementNumber);
   return false;
 }
@@ -40,21 +40,21 @@ bool CheckUdgName(Statement& s) {
   uint8_t letter = *s.cursor;
   if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 32);
   if (letter < 'A' || letter > 'U') {
-    ReportError("ERROR in line %d, statement %d - Bad UDG \"%s\"\n", s.lineNumber,
+    ReportError(s.run, "ERROR in line %d, statement %d - Bad UDG \"%s\"\n", s.lineNumber,
                 s.statementNumber, CodeName(*s.cursor));
     return false;
   }
   ++s.cursor;
   if (!RequireOperand(s)) return false;
   if (*s.cursor != '"') {
-    ReportError("ERROR in line %d, statement %d - An UDG name may be only 1 letter\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - An UDG name may be only 1 letter\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
   if (letter == 'T' || letter == 'U') {
-    MachineMode& mode = checkerRun->requirements.machineMode;
+    MachineMode& mode = s.run.requirements.machineMode;
     if (mode == 0) {
-      ReportError(
+      ReportError(s.run,
           "ERROR - Line %d contains UDGs 'T' and/or 'U'\nbut the program was "
           "already marked 128K\n",
           s.lineNumber);
@@ -75,7 +75,7 @@ bool CheckFunctionOperands(Statement& s) {
     if (!RequireOperand(s)) return false;
     if (step >= 32) {
       if (*s.cursor != step) {
-        ReportError("ERROR in line %d, statement %d - Expected \"%c\", but got \"%s\"\n",
+        ReportError(s.run, "ERROR in line %d, statement %d - Expected \"%c\", but got \"%s\"\n",
                     s.lineNumber, s.statementNumber, step, CodeName(*s.cursor));
         return false;
       }
@@ -150,7 +150,7 @@ bool CheckFunctionOperand(Statement& s, ExpressionState& state, uint8_t function
   uint8_t kind = TokenTable[function].kind;
   if (kind == KIND_PRINT_POSITION) {
     if (s.keyword != TOKEN_PRINT && s.keyword != TOKEN_LPRINT) {
-      ReportError("ERROR in line %d, statement %d - Unexpected token \"%s\"\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - Unexpected token \"%s\"\n",
                   s.lineNumber, s.statementNumber, CodeName(function));
       return false;
     }
@@ -199,7 +199,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
     ++s.cursor;
     if (*s.cursor == '(') {
       if (innerIsNumeric) {
-        ReportError("ERROR in line %d, statement %d - cannot slice a numerical value\n",
+        ReportError(s.run, "ERROR in line %d, statement %d - cannot slice a numerical value\n",
                     s.lineNumber, s.statementNumber);
         return false;
       }
@@ -213,7 +213,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
   }
   if (IsEndOfStatement(code)) {
     if (bracketLevel > 0) {
-      ReportError("ERROR in line %d, statement %d - too few closing brackets\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - too few closing brackets\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }
@@ -233,7 +233,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
       ++s.cursor;
       while (*s.cursor != '"' && *s.cursor != END_OF_LINE) ++s.cursor;
       if (*s.cursor == END_OF_LINE) {
-        ReportError("ERROR in line %d, statement %d - Unexpected end of line\n",
+        ReportError(s.run, "ERROR in line %d, statement %d - Unexpected end of line\n",
                     s.lineNumber, s.statementNumber);
         return false;
       }
@@ -252,7 +252,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
 
   uint8_t kind = TokenTable[code].kind;
   if (kind == KIND_STATEMENT || kind == KIND_DUAL) {
-    ReportError("ERROR in line %d, statement %d - Unexpected keyword \"%s\"\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Unexpected keyword \"%s\"\n",
                 s.lineNumber, s.statementNumber, CodeName(code));
     return false;
   }
@@ -284,7 +284,7 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
   if (isAndOr) {
     if (!state.resultFixed) state.resultIsNumeric = state.valueIsNumeric;
     if (code == TOKEN_OR && !state.resultIsNumeric) {
-      ReportError("ERROR in line %d, statement %d - \"OR\" requires a numeric left value\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - \"OR\" requires a numeric left value\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }
@@ -294,7 +294,7 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
       return false;
     }
     if (!rightIsNumeric) {
-      ReportError("ERROR in line %d, statement %d - \"%s\" requires a numeric right value\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - \"%s\" requires a numeric right value\n",
                   s.lineNumber, s.statementNumber, CodeName(code));
       return false;
     }
@@ -353,7 +353,7 @@ bool CheckNumericExpression(Statement& s) {
   bool isNumeric = true;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (!isNumeric && s.keyword != TOKEN_USR) {
-    ReportError("ERROR in line %d, statement %d - Expected numeric expression\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Expected numeric expression\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
@@ -364,7 +364,7 @@ bool CheckStringExpression(Statement& s) {
   bool isNumeric = true;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (isNumeric) {
-    ReportError("ERROR in line %d, statement %d - Expected string expression\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Expected string expression\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
@@ -414,7 +414,7 @@ bool CheckExpressionList(Statement& s) {
     bool isNumeric = true;
     if (!CheckExpression(s, isNumeric, 0)) return false;
     if (s.keyword == TOKEN_DIM && !isNumeric) {
-      ReportError("ERROR in line %d, statement %d - \"DIM\" requires numeric dimensions\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - \"DIM\" requires numeric dimensions\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }

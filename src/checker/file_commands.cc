@@ -17,7 +17,7 @@ bool IsNameStopper(uint8_t code) {
 bool IsSeparator(uint8_t code) { return code == ';' || code == ','; }
 
 bool EmptyFilename(const Statement& s) {
-  ReportError("ERROR in line %d, statement %d - Empty filename not allowed\n",
+  ReportError(s.run, "ERROR in line %d, statement %d - Empty filename not allowed\n",
               s.lineNumber, s.statementNumber);
   return false;
 }
@@ -25,14 +25,14 @@ bool EmptyFilename(const Statement& s) {
 // '!' -> the RAM disk, which only the 128K machines have.
 bool CheckRamDisk(Statement& s) {
   ++s.cursor;
-  if (checkerRun->requirements.machineMode == 1) {
-    ReportError(
+  if (s.run.requirements.machineMode == 1) {
+    ReportError(s.run,
         "ERROR - Line %d contains 128K file I/O, but the program\n"
         "also uses UDGs 'T' and/or 'U'\n",
         s.lineNumber);
     return false;
   }
-  checkerRun->requirements.machineMode = 0;
+  s.run.requirements.machineMode = 0;
   return true;
 }
 
@@ -44,7 +44,7 @@ bool CheckFilename(Statement& s, EmptyName empty) {
   if (empty != EmptyName::ALLOWED && s.cursor[0] == '"' && s.cursor[1] == '"' &&
       s.cursor[2] != '"') {
     if (empty == EmptyName::VOLUME) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Empty volume name not allowed\n",
           s.lineNumber, s.statementNumber);
       return false;
@@ -70,20 +70,20 @@ bool CheckDataArray(Statement& s) {
     return false;
   }
   if (nameLength != 1) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Wrong variable type; must be single "
         "character\n",
         s.lineNumber, s.statementNumber);
     return false;
   }
   if (*s.cursor != '(') {
-    ReportError("ERROR in line %d, statement %d - DATA requires an array\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - DATA requires an array\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
   ++s.cursor;
   if (*s.cursor != ')') {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - DATA requires an empty array "
         "index\n",
         s.lineNumber, s.statementNumber);
@@ -94,7 +94,7 @@ bool CheckDataArray(Statement& s) {
 }
 
 bool UnknownFileType(const Statement& s) {
-  ReportError("ERROR in line %d, statement %d - Unknown file-type \"%s\"\n",
+  ReportError(s.run, "ERROR in line %d, statement %d - Unknown file-type \"%s\"\n",
               s.lineNumber, s.statementNumber, CodeName(*s.cursor));
   return false;
 }
@@ -108,12 +108,12 @@ bool CheckLoadOrSave(Statement& s) {
     if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm' && channelCode != 'b' && channelCode != 'n') {
       if (save) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot SAVE to the \"%s\" "
             "channel\n",
             s.lineNumber, s.statementNumber, CodeName(channelCode));
       } else {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot LOAD/VERIFY/MERGE "
             "from the \"%s\" channel\n",
             s.lineNumber, s.statementNumber, CodeName(channelCode));
@@ -126,7 +126,7 @@ bool CheckLoadOrSave(Statement& s) {
 
   if (channelCode == 'b' || channelCode == 'n') {
     if (!IsNameStopper(*s.cursor)) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - The \"%s\" channel does not use "
           "filenames\n",
           s.lineNumber, s.statementNumber, CodeName(channelCode));
@@ -151,7 +151,7 @@ bool CheckLoadOrSave(Statement& s) {
   if (fileType == TOKEN_DATA) return CheckDataArray(s);
   if (fileType == TOKEN_CODE) {
     if (s.keyword == TOKEN_MERGE) {
-      ReportError("ERROR in line %d, statement %d - Cannot MERGE CODE\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - Cannot MERGE CODE\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }
@@ -164,7 +164,7 @@ bool CheckLoadOrSave(Statement& s) {
       return CheckNumericExpression(s);
     }
     if (save) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - %s CODE requires both address and "
           "length\n",
           s.lineNumber, s.statementNumber, CodeName(s.keyword));
@@ -209,7 +209,7 @@ bool CheckFormat(Statement& s) {
     case 'n':  // sets the network station; the channel has read it
       return true;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot FORMAT from the \"%s\" "
           "channel\n",
           s.lineNumber, s.statementNumber, CodeName(channelCode));
@@ -231,7 +231,7 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
       return CheckDriveFilename(s, EmptyName::FILENAME);
     case 's':
       if (!isDestination) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE from the \"s\" "
             "channel\n",
             s.lineNumber, s.statementNumber);
@@ -240,7 +240,7 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
       return true;
     case 'k':
       if (isDestination) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE to the \"k\" "
             "channel\n",
             s.lineNumber, s.statementNumber);
@@ -253,7 +253,7 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
     case 't':
       return true;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot MOVE from/to the "
           "\"%s\" channel\n",
           s.lineNumber, s.statementNumber, CodeName(channelCode));
@@ -277,7 +277,7 @@ bool CheckErase(Statement& s) {
     uint8_t channelCode = 0;
     if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm') {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You can only ERASE from the ! or "
           "\"m\" channel\n",
           s.lineNumber, s.statementNumber);
@@ -310,7 +310,7 @@ bool CheckOpen(Statement& s) {
     case TOKEN_CAT:
       break;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot attach a stream to the "
           "\"%s\" channel\n",
           s.lineNumber, s.statementNumber, CodeName(channelCode));

@@ -22,7 +22,7 @@ bool CheckNamedVariable(Statement& s, bool& isNumeric, int& nameLength,
 }
 
 bool SingleCharacterNameRequired(const Statement& s) {
-  ReportError(
+  ReportError(s.run,
       "ERROR in line %d, statement %d - Wrong variable type; must be single "
       "character\n",
       s.lineNumber, s.statementNumber);
@@ -81,7 +81,7 @@ bool CheckPrintItem(Statement& s) {
       return false;
     }
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - INPUT LINE requires an "
           "alphanumeric variable\n",
           s.lineNumber, s.statementNumber);
@@ -95,7 +95,7 @@ bool CheckPrintItem(Statement& s) {
   if (!CheckExpression(s, isNumeric, 0)) return false;
   // Nothing here can start an item: going round again would never end.
   if (s.cursor == start) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Expected end of statement, but got "
         "\"%s\"\n",
         s.lineNumber, s.statementNumber, CodeName(*s.cursor));
@@ -111,7 +111,7 @@ bool CheckAssignedExpression(Statement& s, bool targetIsNumeric) {
   bool isNumeric = true;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (isNumeric != targetIsNumeric) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Bad assignment expression type\n",
         s.lineNumber, s.statementNumber);
     return false;
@@ -127,7 +127,7 @@ bool CheckControlVariable(Statement& s) {
     return false;
   }
   if (nameLength != 1 || !isNumeric) {
-    ReportError("ERROR in line %d, statement %d - Wrong variable type\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Wrong variable type\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
@@ -165,7 +165,7 @@ bool CheckStringParameters(Statement& s) {
     if (!CheckExpression(s, isNumeric, 0)) return false;
     // An empty parameter counts as numeric, so a stray ')' ends up here too.
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - \"%s\" requires string "
           "parameters\n",
           s.lineNumber, s.statementNumber, CodeName(s.keyword));
@@ -209,7 +209,7 @@ bool CheckFunctionDefinition(Statement& s) {
     ++s.cursor;
     if (!RequireOperand(s)) return false;
     if (*s.cursor == ')') {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Empty parameter array not "
           "allowed\n",
           s.lineNumber, s.statementNumber);

@@ -1,6 +1,5 @@
 // The statement walker: builds the checking copy of a line and interprets
 // each statement keyword's class string.
-#include <cstdarg>
 #include <vector>
 
 #include "checker/checker.h"
@@ -97,7 +96,7 @@ bool CheckClassString(Statement& s) {
         ++i;
         continue;
       }
-      ReportError("ERROR in line %d, statement %d - Unexpected end of line\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - Unexpected end of line\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }
@@ -107,7 +106,7 @@ bool CheckClassString(Statement& s) {
       } else if (*s.cursor == ':' && IsOptionalTail(s.keyword, step)) {
         ++i;
       } else {
-        ReportError("ERROR in line %d, statement %d - Expected \"%s\", but got \"%s\"\n",
+        ReportError(s.run, "ERROR in line %d, statement %d - Expected \"%s\", but got \"%s\"\n",
                     s.lineNumber, s.statementNumber, CodeName(step), CodeName(*s.cursor));
         return false;
       }
@@ -124,7 +123,7 @@ bool CheckStatement(Statement& s) {
   if (kind != KIND_STATEMENT && kind != KIND_DUAL) {
     // POINT #stream;position: the Opus Discovery's file pointer.
     if (s.keyword != TOKEN_POINT || *s.cursor != '#') {
-      ReportError("ERROR - Keyword (\"%s\") error in line %d, statement %d\n",
+      ReportError(s.run, "ERROR - Keyword (\"%s\") error in line %d, statement %d\n",
                   CodeName(s.keyword), s.lineNumber, s.statementNumber);
       return false;
     }
@@ -162,7 +161,7 @@ std::vector<uint8_t> checkingCopy;
 
 bool RequireOperand(const Statement& s) {
   if (!IsEndOfStatement(*s.cursor)) return true;
-  ReportError("ERROR in line %d, statement %d - Unexpected end of statement\n",
+  ReportError(s.run, "ERROR in line %d, statement %d - Unexpected end of statement\n",
               s.lineNumber, s.statementNumber);
   return false;
 }
@@ -170,17 +169,7 @@ bool RequireOperand(const Statement& s) {
 // line -> statement { ':' { ':' } statement }, where IF ... THEN needs no
 // ':' before the next statement and a ':' in a keyword's place is an empty
 // statement.
-RunState* checkerRun = nullptr;
-
-void ReportError(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(checkerRun->errorStream, format, args);
-  va_end(args);
-}
-
 bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length) {
-  checkerRun = &run;
   BuildCheckingCopy(body, length, checkingCopy);
   Cursor cursor = checkingCopy.data();
   int statementNumber = 0;
@@ -189,12 +178,12 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
     ++statementNumber;
     if (keyword == TOKEN_REM) return true;
     if (keyword != ':') {
-      Statement s{lineNumber, statementNumber, keyword, cursor};
+      Statement s{run, lineNumber, statementNumber, keyword, cursor};
       if (!CheckStatement(s)) return false;
       cursor = s.cursor;
       if (keyword == TOKEN_IF) continue;
       if (!IsEndOfStatement(*cursor)) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - Expected end of statement, but got "
             "\"%s\"\n",
             lineNumber, statementNumber, CodeName(*cursor));
@@ -213,7 +202,7 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
 }
 
 bool ReportExpected(const Statement& s, const char* expected, uint8_t got) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
+  ReportError(s.run, "ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
               s.lineNumber, s.statementNumber, expected, CodeName(got));
   return false;
 }

@@ -41,7 +41,7 @@ bool CheckBeforeFilename(Statement& s) {
 }  // namespace
 
 bool RequireDevice(const Statement& s, int request) {
-  DeviceRequirement& current = checkerRun->requirements.deviceRequirement;
+  DeviceRequirement& current = s.run.requirements.deviceRequirement;
   if (request == EITHER_INTERFACE) {
     if (current == NO_REQUEST) current = EITHER_INTERFACE;
     return true;
@@ -50,7 +50,7 @@ bool RequireDevice(const Statement& s, int request) {
     current = request;
     return true;
   }
-  ReportError(
+  ReportError(s.run,
       "ERROR in line %d, statement %d - The program uses commands that are "
       "specific\nfor Interface 1 and Opus Discovery, but don't exist on both "
       "devices\n",
@@ -71,7 +71,7 @@ bool CheckChannel(Statement& s, uint8_t& channelCode) {
 
   if (*s.cursor != '"') {  // a bare drive number: the Opus's own "m" form
     if (!CheckNumericExpression(s)) {
-      ReportError("Expected to find a channel identifier\n");
+      ReportError(s.run, "Expected to find a channel identifier\n");
       return false;
     }
     channelCode = 'm';
@@ -82,7 +82,7 @@ bool CheckChannel(Statement& s, uint8_t& channelCode) {
   if (!RequireOperand(s)) return false;
   uint8_t code = *s.cursor;
   if (!IsLetter(code) && code != '#' && code != TOKEN_CODE && code != TOKEN_CAT) {
-    ReportError("ERROR in line %d, statement %d - Channel name must be alphanumeric\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Channel name must be alphanumeric\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
@@ -90,7 +90,7 @@ bool CheckChannel(Statement& s, uint8_t& channelCode) {
   ++s.cursor;
   if (!RequireOperand(s)) return false;
   if (*s.cursor != '"') {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Channel name must be single "
         "character\n",
         s.lineNumber, s.statementNumber);

@@ -14,7 +14,7 @@ bool CheckNumericItem(Statement& s, const char* stringMessage) {
     return false;
   }
   if (!isNumeric) {
-    ReportError(stringMessage, s.lineNumber, s.statementNumber);
+    ReportError(s.run, stringMessage, s.lineNumber, s.statementNumber);
     return false;
   }
   return true;
@@ -26,7 +26,7 @@ constexpr const char* SLICE_NOT_NUMERIC =
     "ERROR in line %d, statement %d - Slice values must be numeric\n";
 
 bool ReportSlicingToken(const Statement& s) {
-  ReportError(
+  ReportError(s.run,
       "ERROR in line %d, statement %d - Slicing token \"TO\" inappropriate "
       "for arrays\n",
       s.lineNumber, s.statementNumber);
@@ -62,7 +62,7 @@ bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode
   }
   if (*s.cursor == '$') {
     if (nameLength > 1) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - String variables can only have "
           "single character names\n",
           s.lineNumber, s.statementNumber);
@@ -74,20 +74,20 @@ bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode
   if (mode == SUBSCRIPT_IGNORED || *s.cursor != '(') return true;
 
   if (nameLength > 1) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Arrays can only have single "
         "character names\n",
         s.lineNumber, s.statementNumber);
     return false;
   }
   if (mode == SUBSCRIPT_FORBIDDEN) {
-    ReportError("ERROR in line %d, statement %d - Slicing/Indexing not allowed\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Slicing/Indexing not allowed\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
   ++s.cursor;
   if (*s.cursor == ')') {
-    ReportError("ERROR in line %d, statement %d - Empty array index not allowed\n",
+    ReportError(s.run, "ERROR in line %d, statement %d - Empty array index not allowed\n",
                 s.lineNumber, s.statementNumber);
     return false;
   }
@@ -99,7 +99,7 @@ bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode
       return true;
     }
     if (*s.cursor != TOKEN_TO && *s.cursor != ',') {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Unexpected index character "
           "\"%c\"\n",
           s.lineNumber, s.statementNumber, *s.cursor);
@@ -109,7 +109,7 @@ bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode
   if (*s.cursor == TOKEN_TO) {
     if (mode == SUBSCRIPT_INDEX_ONLY) return ReportSlicingToken(s);
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Only character strings can be "
           "sliced\n",
           s.lineNumber, s.statementNumber);
@@ -152,7 +152,7 @@ bool CheckSlice(Statement& s) {
       return true;
     }
     if (*s.cursor != TOKEN_TO) {
-      ReportError("ERROR in line %d, statement %d - Unexpected index character\n",
+      ReportError(s.run, "ERROR in line %d, statement %d - Unexpected index character\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }

@@ -90,7 +90,7 @@ TEST(RequireDevice, Combinations) {
     SCOPED_TRACE(testing::Message() << c.before << " + " << c.request);
     CapturedErrors errors;
     errors.run.requirements.deviceRequirement = c.before;
-    const Statement s{10, 2, TOKEN_CLS, nullptr};
+    const Statement s{errors.run, 10, 2, TOKEN_CLS, nullptr};
     EXPECT_EQ(c.ok, RequireDevice(s, c.request));
     EXPECT_EQ(c.after, errors.run.requirements.deviceRequirement);
     EXPECT_EQ(c.ok ? "" : "ERROR in line 10, statement 2 - " + kConflict, errors.Text());
@@ -123,7 +123,7 @@ TEST(CheckChannel, Results) {
     SCOPED_TRACE(c.copy);
     CapturedErrors errors;
     std::string copy = std::string(c.copy) + "\r";
-    Statement s{10, 1, TOKEN_OPEN, reinterpret_cast<const uint8_t*>(copy.data())};
+    Statement s{errors.run, 10, 1, TOKEN_OPEN, reinterpret_cast<const uint8_t*>(copy.data())};
     uint8_t channelCode = 1;
     EXPECT_TRUE(CheckChannel(s, channelCode));
     EXPECT_EQ(c.channelCode, channelCode);

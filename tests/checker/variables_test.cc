@@ -70,7 +70,7 @@ TEST(CheckVariable, Results) {
     SCOPED_TRACE(c.copy);
     CapturedErrors errors;
     std::string copy = std::string(c.copy) + "\r";
-    Statement s{10, 1, TOKEN_PRINT, reinterpret_cast<const uint8_t*>(copy.data())};
+    Statement s{errors.run, 10, 1, TOKEN_PRINT, reinterpret_cast<const uint8_t*>(copy.data())};
     bool isNumeric = !c.isNumeric;
     int nameLength = -1;
     EXPECT_EQ(c.ok, CheckVariable(s, isNumeric, nameLength, c.mode));
