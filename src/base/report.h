@@ -1,5 +1,8 @@
 // Message output shared by every subsystem. Formats are always literals of
 // the program; listing and command-line text only ever travel as arguments.
+// While run.lineOrigin is set (label mode), a message that names a program
+// line ("line %d", "Line number %d") names its text line right behind it:
+// "ERROR in line 120 (text line 37), statement 2 - ...".
 #pragma once
 
 #include "base/run_state.h"

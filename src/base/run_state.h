@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "base/line_origin.h"
 
 constexpr uint16_t NO_AUTOSTART = 32768;
 constexpr int MAX_PROGRAM_BYTES = 41500;
@@ -18,6 +21,11 @@ struct RunSettings {
   bool syntaxCheck = true;       // cleared by -n
   uint16_t autostartLine = NO_AUTOSTART;
   char blockName[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  // --labels: lines need no numbers; generated ones start at labelStart and
+  // rise by labelStep.
+  bool labels = false;
+  int labelStart = 10, labelStep = 10;
+  std::string autostartLabel;  // -a@name: resolved once the labels are known
 };
 
 // -1 no restriction, 0 128K only, 1 48K only.
@@ -49,4 +57,7 @@ struct RunState {
   // Where the banner, progress, warnings, summary and notes go: stdout, or
   // stderr when the tape itself goes to stdout.
   FILE* messageStream = stdout;
+  // Label mode: where the line being read or converted came from; its
+  // messages name the text line. Null otherwise.
+  const LineOrigin* lineOrigin = nullptr;
 };

@@ -10,8 +10,8 @@
 #include "base/long_options.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
-#include "base/report.h"
 #include "tape/tap_writer.h"
+#include "tokeniser/labels.h"
 
 namespace {
 
@@ -39,13 +39,78 @@ bool IsAutostartText(const char* text) {
 
 const char* Plural(int count) { return count == 1 ? "line" : "lines"; }
 
+// "@name", as -a and --autostart take it in label mode.
+bool IsAutostartLabel(const char* text) {
+  return text[0] == '@' && LabelNameLength(text + 1) > 0 &&
+         text[1 + LabelNameLength(text + 1)] == '\0';
+}
+
+void SetAutostartLabel(RunSettings& settings, const char* text) {
+  settings.autostartLabel = text + 1;
+  settings.autostartLine = NO_AUTOSTART;
+}
+
+// Digits only, at most four, so no sign and no overflow.
+bool ReadSmallNumber(const char*& text, int& value) {
+  value = 0;
+  int digits = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    if (++digits > 4) return false;
+    value = value * 10 + (*text - '0');
+  }
+  return digits > 0;
+}
+
 bool AskHelp(CommandLine& cl, const char*) { return cl.help = true; }
 bool AskVersion(CommandLine& cl, const char*) { return cl.version = true; }
+
+// --labels[=START[,STEP]]
+bool SetLabels(CommandLine& cl, const char* value) {
+  RunSettings& settings = cl.run->settings;
+  settings.labels = true;
+  if (!value) return true;
+  if (!ReadSmallNumber(value, settings.labelStart)) return false;
+  if (*value == '\0') return true;
+  return *value++ == ',' && ReadSmallNumber(value, settings.labelStep) &&
+         settings.labelStep > 0 && *value == '\0';
+}
+
+// --autostart=LINE, or =@name in label mode
+bool SetAutostart(CommandLine& cl, const char* value) {
+  RunSettings& settings = cl.run->settings;
+  if (value[0] == '@') {
+    if (!cl.labelMode || !IsAutostartLabel(value)) return false;
+    SetAutostartLabel(settings, value);
+    return true;
+  }
+  int line;
+  if (!ReadSmallNumber(value, line) || *value != '\0') return false;
+  settings.autostartLine = static_cast<uint16_t>(line);
+  settings.autostartLabel.clear();
+  return true;
+}
 
 constexpr LongOption<CommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
     {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
+    {"labels", OptionValue::OPTIONAL, "START,STEP",
+     "no line numbers needed: labels; lines numbered from START by STEP", SetLabels},
+    {"autostart", OptionValue::REQUIRED, "LINE",
+     "auto-start line as -a does; @label with --labels", SetAutostart},
 };
+
+// Label mode changes what -a takes wherever --labels stands among the
+// switches.
+bool AsksForLabels(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) return false;
+    if (std::strcmp(arg, "--labels") == 0 || std::strncmp(arg, "--labels=", 9) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Takes one long option; false when the reading must stop.
 bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
@@ -78,6 +143,8 @@ bool IsOtherThanRegularFile(const std::string& name) {
 
 CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
+  cl.run = &run;
+  cl.labelMode = AsksForLabels(argc, argv);
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -107,6 +174,10 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
     const char* value = arg + 2;
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
+        if (cl.labelMode && IsAutostartLabel(value)) {
+          SetAutostartLabel(run.settings, value);
+          break;
+        }
         if (!IsAutostartText(value)) {
           ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
           cl.badValueExit = 1;
@@ -120,6 +191,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
           return cl;
         }
         run.settings.autostartLine = static_cast<uint16_t>(line);
+        run.settings.autostartLabel.clear();
         break;
       }
       case 's': {

@@ -12,6 +12,8 @@ struct CommandLine {
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
   bool help = false;      // --help
   bool version = false;   // --version
+  bool labelMode = false;  // --labels stands among the switches
+  RunState* run = nullptr;  // whose settings the long options set
 };
 
 // Reads switches into run.settings (and run.errorStream for -e) and the

@@ -7,6 +7,7 @@
 
 #include "base/report.h"
 #include "checker/checker.h"
+#include "tokeniser/labels.h"
 #include "tokeniser/line.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
@@ -76,25 +77,127 @@ struct LineReader {
   }
 };
 
-}  // namespace
+// The buffers one line's conversion needs, kept from line to line.
+struct LineBuffers {
+  LineBody body, record;
+  // The pre-processed text of the current line; it only ever grows.
+  std::string workLine;
+  LineBuffers() {
+    body.reserve(8192);
+    record.reserve(8192);
+  }
+};
 
-void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output) {
+// Pre-processes, tokenises, checks and writes one text line. False when the
+// conversion stops (message printed); a skipped empty line goes on.
+bool ConvertLine(RunState& run, LineBuffers& buffers, const char* text, TapWriter& writer,
+                 FILE* output) {
+  ConversionState& state = run.conversion;
+  const char* cursor = nullptr;
+  int lineNumber =
+      PreprocessLine(run, text, state.sourceLineCount, buffers.workLine, cursor);
+  if (lineNumber == -1) return false;
+  if (lineNumber < 0) return true;
+  if (lineNumber >= 10000) {
+    ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
+                lineNumber);
+    return false;
+  }
+  if (!run.settings.quiet) {
+    std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
+                 state.sourceLineCount, lineNumber);
+    std::fflush(run.messageStream);
+  }
+  LineBody& body = buffers.body;
+  body.clear();
+  bool ok = TokeniseLine(run, lineNumber, cursor, body);
+  body.push_back(END_OF_LINE);
+  if (ok && run.settings.syntaxCheck) {
+    ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
+  }
+  if (!ok) return false;
+  size_t length = body.size();
+  LineBody& record = buffers.record;
+  record.clear();
+  record.push_back(static_cast<uint8_t>(lineNumber >> 8));
+  record.push_back(static_cast<uint8_t>(lineNumber & 0xFF));
+  record.push_back(static_cast<uint8_t>(length & 0xFF));
+  record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
+  record.insert(record.end(), body.begin(), body.end());
+  return AppendLineRecord(run, writer, output, record.data(), record.size(), lineNumber);
+}
+
+void StopOnReadError(ConversionState& state) {
+  ReportSystemError("ERROR - Read error");
+  state.readFailed = true;
+  state.conversionOk = false;
+}
+
+// Every text line is read, numbered and its definitions collected before
+// the first program line is converted: a label may be used before it is
+// defined. An error in that first pass leaves the tape without lines.
+void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
+                            FILE* output) {
   LineReader reader{source};
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
-  LineBody body, record;
-  body.reserve(8192);
-  record.reserve(8192);
   ConversionState& state = run.conversion;
-  // The pre-processed text of the current line; it only ever grows.
-  std::string workLine;
+  LabelledListing listing;
+  while (reader.ReadLine(line)) {
+    ++state.sourceLineCount;
+    if (line.size() - 1 >= MAX_READ) {
+      ReportError(run, "ERROR - Text line %d too long\n", state.sourceLineCount);
+      state.conversionOk = false;
+      return;
+    }
+    if (!ReadLabelledTextLine(run, listing, line.data(), line.size() - 1,
+                              state.sourceLineCount)) {
+      state.conversionOk = false;
+      return;
+    }
+  }
+  if (reader.failed) {
+    StopOnReadError(state);
+    return;
+  }
+  if (!FinishLabelledListing(run, listing)) {
+    state.conversionOk = false;
+    return;
+  }
+  SetTapAutostart(writer, run.settings.autostartLine);
+  int textLines = state.sourceLineCount;
+  LineBuffers buffers;
+  std::string text;
+  for (LabelledLine& labelled : listing.lines) {
+    // A line that fails leaves the text lines before it as the ones done.
+    state.sourceLineCount = labelled.origin.textLine;
+    run.lineOrigin = &labelled.origin;
+    bool ok = RewriteLabelledLine(run, listing, labelled, text) &&
+              ConvertLine(run, buffers, text.c_str(), writer, output);
+    run.lineOrigin = nullptr;
+    if (!ok) {
+      state.conversionOk = false;
+      return;
+    }
+  }
+  state.sourceLineCount = textLines;
+}
+
+}  // namespace
+
+void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output) {
+  if (run.settings.labels) {
+    ConvertLabelledListing(run, source, writer, output);
+    return;
+  }
+  LineReader reader{source};
+  std::vector<char> line;
+  line.reserve(MAX_READ + 1);
+  LineBuffers buffers;
+  ConversionState& state = run.conversion;
   while (state.conversionOk) {
     if (!reader.ReadLine(line)) {
-      if (reader.failed) {
-        ReportSystemError("ERROR - Read error");
-        state.readFailed = true;
-        state.conversionOk = false;
-      }
+      if (reader.failed) StopOnReadError(state);
       return;
     }
     ++state.sourceLineCount;
@@ -105,44 +208,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
       state.conversionOk = false;
       return;
     }
-    const char* cursor = nullptr;
-    int lineNumber =
-        PreprocessLine(run, line.data(), state.sourceLineCount, workLine, cursor);
-    if (lineNumber == -1) {
-      state.conversionOk = false;
-      return;
-    }
-    if (lineNumber < 0) continue;
-    if (lineNumber >= 10000) {
-      ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
-                  lineNumber);
-      state.conversionOk = false;
-      return;
-    }
-    if (!run.settings.quiet) {
-      std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
-                   state.sourceLineCount, lineNumber);
-      std::fflush(run.messageStream);
-    }
-    body.clear();
-    bool ok = TokeniseLine(run, lineNumber, cursor, body);
-    body.push_back(END_OF_LINE);
-    if (ok && run.settings.syntaxCheck) {
-      ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
-    }
-    if (!ok) {
-      state.conversionOk = false;
-      return;
-    }
-    size_t length = body.size();
-    record.clear();
-    record.push_back(static_cast<uint8_t>(lineNumber >> 8));
-    record.push_back(static_cast<uint8_t>(lineNumber & 0xFF));
-    record.push_back(static_cast<uint8_t>(length & 0xFF));
-    record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
-    record.insert(record.end(), body.begin(), body.end());
-    if (!AppendLineRecord(run, writer, output, record.data(), record.size(),
-                          lineNumber)) {
+    if (!ConvertLine(run, buffers, line.data(), writer, output)) {
       state.conversionOk = false;
       return;
     }

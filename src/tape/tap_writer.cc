@@ -38,6 +38,10 @@ void BeginTapFile(const RunState& run, TapWriter& writer, FILE* output) {
   if (tapWrite(h, 24, output) < 24) writer.writeFailed = true;
 }
 
+void SetTapAutostart(TapWriter& writer, uint16_t line) {
+  PutWord(writer.header + 16, line);
+}
+
 bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
                       const uint8_t* record, size_t size, int lineNumber) {
   if (writer.programBytes + static_cast<long>(size) > MAX_PROGRAM_BYTES) {

@@ -34,6 +34,10 @@ struct TapWriter {
 // named and autostarted from the run's settings.
 void BeginTapFile(const RunState& run, TapWriter& writer, FILE* output);
 
+// Sets the auto-start line of the header still to be finished, for a line
+// only known once the listing has been read.
+void SetTapAutostart(TapWriter& writer, uint16_t line);
+
 // Counts and writes one record. False when it would take the program past
 // MAX_PROGRAM_BYTES (message printed) or the write came up short.
 bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,

@@ -1,0 +1,266 @@
+#include "tokeniser/labels.h"
+
+#include <climits>
+#include <utility>
+
+#include "base/char_class.h"
+#include "base/report.h"
+
+namespace {
+
+bool IsIndent(char c) { return c == ' ' || c == '\t'; }
+
+bool IsLabelChar(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+size_t SkipIndent(const std::string& text, size_t p) {
+  while (p < text.size() && IsIndent(text[p])) ++p;
+  return p;
+}
+
+// The text line that a position of the joined text was written in.
+int TextLineAt(const LineOrigin& origin, size_t position) {
+  int textLine = origin.textLine;
+  for (size_t start : origin.continuations) {
+    if (position < start) break;
+    ++textLine;
+  }
+  return textLine;
+}
+
+// The usual line-number messages, naming the text line through
+// run.lineOrigin.
+bool ReportNumberError(RunState& run, const LabelledLine& line, int previous) {
+  run.lineOrigin = &line.origin;
+  if (line.number >= 10000) {
+    ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
+                line.number);
+  } else {
+    ReportError(run, "ERROR - Line number %d is smaller than previous line number %d\n",
+                line.number, previous);
+  }
+  run.lineOrigin = nullptr;
+  return false;
+}
+
+// A joined line is complete: its definitions, then its number.
+bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
+  const std::string& text = line.text;
+  size_t p = SkipIndent(text, 0);
+  while (p < text.size() && text[p] == '@') {
+    size_t length = LabelNameLength(text.c_str() + p + 1);
+    size_t colon = p + 1 + length;
+    if (length == 0 || colon >= text.size() || text[colon] != ':') break;
+    listing.waiting.emplace_back(text.substr(p + 1, length), TextLineAt(line.origin, p));
+    p = SkipIndent(text, colon + 1);
+  }
+  // Only definitions, or only blanks: nothing of the program yet.
+  if (p == text.size()) return true;
+  line.bodyStart = p;
+  line.numbered = IsDigit(static_cast<unsigned char>(text[p]));
+  if (line.numbered) {
+    long long number = 0;
+    for (; p < text.size() && IsDigit(static_cast<unsigned char>(text[p])); ++p) {
+      number = number * 10 + (text[p] - '0');
+      if (number > INT_MAX) number = INT_MAX;
+    }
+    line.number = static_cast<int>(number);
+  } else {
+    line.number = listing.nextNumber < 0 ? run.settings.labelStart : listing.nextNumber;
+  }
+  if (line.number >= 10000 ||
+      (listing.previousNumber >= 0 && line.number < listing.previousNumber)) {
+    return ReportNumberError(run, line, listing.previousNumber);
+  }
+  for (const auto& [name, textLine] : listing.waiting) {
+    auto [at, added] = listing.labels.try_emplace(name, LabelDefinition{line.number, textLine});
+    if (!added) {
+      ReportError(run,
+                  "ERROR - Label \"@%s\" in text line %d is already defined in text "
+                  "line %d\n",
+                  name.c_str(), textLine, at->second.textLine);
+      return false;
+    }
+  }
+  listing.waiting.clear();
+  listing.previousNumber = line.number;
+  listing.nextNumber = line.number + run.settings.labelStep;
+  listing.textBytes += text.size();
+  if (listing.textBytes > MAX_LABELLED_TEXT) {
+    ReportError(run,
+                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
+                "text\n",
+                line.origin.textLine, MAX_LABELLED_TEXT);
+    return false;
+  }
+  listing.lines.push_back(std::move(line));
+  return true;
+}
+
+bool StartsWord(const std::string& text, size_t p, const char* word, bool anyCase) {
+  size_t i = 0;
+  for (; word[i] != '\0'; ++i) {
+    if (p + i >= text.size()) return false;
+    char c = text[p + i];
+    if (anyCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != word[i]) return false;
+  }
+  // A keyword ending in a letter is no keyword before another letter.
+  return p + i >= text.size() || !IsLetter(static_cast<unsigned char>(text[p + i]));
+}
+
+// Past a numeric literal as the tokeniser reads one: digits, a point and
+// digits, then an exponent letter with an optional sign and digits.
+size_t SkipNumber(const std::string& text, size_t p) {
+  auto digit = [&](size_t i) { return i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); };
+  while (digit(p)) ++p;
+  if (p < text.size() && text[p] == '.') {
+    ++p;
+    while (digit(p)) ++p;
+  }
+  if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+    ++p;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-')) ++p;
+    while (digit(p)) ++p;
+  }
+  return p;
+}
+
+}  // namespace
+
+size_t LabelNameLength(const char* text) {
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  if (!IsLetter(first) && first != '_') return 0;
+  size_t length = 1;
+  while (IsLabelChar(static_cast<unsigned char>(text[length]))) ++length;
+  return length;
+}
+
+bool ReadLabelledTextLine(RunState& run, LabelledListing& listing, const char* line,
+                          size_t length, int textLine) {
+  size_t end = length;
+  if (end > 0 && line[end - 1] == '\n') --end;
+  if (end > 0 && line[end - 1] == '\r') --end;
+  LabelledLine& open = listing.open;
+  if (listing.continuing) {
+    open.origin.continuations.push_back(open.text.size());
+  } else {
+    size_t first = 0;
+    while (first < end && IsIndent(line[first])) ++first;
+    // Empty lines and comments are no part of the program.
+    if (first == end || line[first] == '#') return true;
+    open = LabelledLine{};
+    open.origin.textLine = textLine;
+  }
+  listing.continuing = end > 0 && line[end - 1] == '\\';
+  open.text.append(line, listing.continuing ? end - 1 : end);
+  if (listing.continuing) return true;
+  return FinishLine(run, listing, open);
+}
+
+bool FinishLabelledListing(RunState& run, LabelledListing& listing) {
+  if (listing.continuing) {
+    listing.continuing = false;
+    if (!FinishLine(run, listing, listing.open)) return false;
+  }
+  if (!listing.waiting.empty()) {
+    const auto& [name, textLine] = listing.waiting.front();
+    ReportError(run, "ERROR - Label \"@%s\" in text line %d has no program line after it\n",
+                name.c_str(), textLine);
+    return false;
+  }
+  const std::string& autostart = run.settings.autostartLabel;
+  if (!autostart.empty()) {
+    auto at = listing.labels.find(autostart);
+    if (at == listing.labels.end()) {
+      ReportError(run, "ERROR - Auto-start label \"@%s\" is not defined\n",
+                  autostart.c_str());
+      return false;
+    }
+    run.settings.autostartLine = static_cast<uint16_t>(at->second.number);
+  }
+  return true;
+}
+
+bool RewriteLabelledLine(RunState& run, const LabelledListing& listing, LabelledLine& line,
+                         std::string& out) {
+  const std::string& text = line.text;
+  std::vector<TextEdit>& edits = line.origin.edits;
+  edits.clear();
+  out.clear();
+  size_t p = line.bodyStart;
+  if (!line.numbered) {
+    out = std::to_string(line.number) + " ";
+    edits.push_back({0, p, out.size()});
+  } else {
+    if (p > 0) edits.push_back({0, p, 0});
+    while (p < text.size() && (IsDigit(static_cast<unsigned char>(text[p])) || text[p] == ' ')) {
+      out += text[p++];
+    }
+  }
+  bool anyCase = run.settings.caseIndependent;
+  bool inString = false, statementStart = true;
+  int statement = 1;
+  while (p < text.size()) {
+    char c = text[p];
+    if (inString) {
+      inString = c != '"';
+      out += text[p++];
+      continue;
+    }
+    // REM text is the rest of the line, and a zero byte ends the text.
+    if (c == '\0' || (statementStart && StartsWord(text, p, "REM", anyCase))) {
+      out.append(text, p, std::string::npos);
+      break;
+    }
+    if (c == '@') {
+      size_t length = LabelNameLength(text.c_str() + p + 1);
+      if (length == 0) {
+        ReportError(run,
+                    "ERROR in line %d, statement %d - \"@\" is not followed by a label "
+                    "name\n",
+                    line.number, statement);
+        return false;
+      }
+      std::string name = text.substr(p + 1, length);
+      auto at = listing.labels.find(name);
+      if (at == listing.labels.end()) {
+        ReportError(run, "ERROR in line %d, statement %d - Label \"@%s\" is not defined\n",
+                    line.number, statement, name.c_str());
+        return false;
+      }
+      std::string digits = std::to_string(at->second.number);
+      edits.push_back({p, 1 + length, digits.size()});
+      out += digits;
+      p += 1 + length;
+      statementStart = false;
+      continue;
+    }
+    size_t next = p + 1;
+    if (c == ':') {
+      ++statement;
+      statementStart = true;
+    } else if (c == '{' && statementStart) {
+      // Colour codes may stand before a statement's keyword.
+      while (next < text.size() && text[next - 1] != '}') ++next;
+    } else if (c != ' ') {
+      statementStart = false;
+      inString = c == '"';
+      if (StartsWord(text, p, "THEN", anyCase)) {
+        next = p + 4;
+        ++statement;
+        statementStart = true;
+      } else if (IsLetter(static_cast<unsigned char>(c))) {
+        // A name is read whole: no keyword begins inside it.
+        while (next < text.size() && (IsLetter(static_cast<unsigned char>(text[next])) ||
+                                      IsDigit(static_cast<unsigned char>(text[next])))) {
+          ++next;
+        }
+      } else if (IsDigit(static_cast<unsigned char>(c)) || c == '.') {
+        next = SkipNumber(text, p);
+      }
+    }
+    out.append(text, p, next - p);
+    p = next;
+  }
+  return true;
+}
