@@ -1,5 +1,6 @@
 // Runs a whole conversion in-process on each input: the first byte picks the
-// switches, the rest is the listing. A crash, a sanitizer report or an input
+// switches, the rest is the listing. Without -a (0x10), 0x40 turns label mode
+// on and 0x80 adds an auto-start label to it. A crash, a sanitizer report or an input
 // slower than 100 ms fails the run.
 #include <unistd.h>
 
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (switches & 0x08) args.push_back("-n");
   if (switches & 0x10) args.push_back("-a" + std::to_string((switches >> 5) * 1400));
   if (switches & 0x20) args.push_back("-sFUZZ");
+  if ((switches & 0x50) == 0x40) {
+    args.push_back("--labels");
+    if (switches & 0x80) args.push_back("-a@start");
+  }
   args.push_back(sourcePath);
   args.push_back(outputPath);
   std::vector<const char*> argv;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address + undefined sanitizers) and
 # fuzzes each for a bounded time: the converter on listings (the first byte
-# picks the switches) for SECONDS, the lister on TAP images for half of that.
+# picks the switches; 40 is label mode) for SECONDS, the lister on TAP images
+# for half of that.
 # Seeds: the project's listings and their tapes. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
 #
@@ -21,7 +22,7 @@ done
 
 i=0
 while IFS= read -r -d '' listing; do
-  for sw in 00 09 04 1e; do
+  for sw in 00 09 04 1e 40 c0; do
     { printf "\\x$sw"; head -c 8000 "$listing"; } > "$out/convert-corpus/seed-$i-$sw"
   done
   if [ -x "$tambrix" ]; then
