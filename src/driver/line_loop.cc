@@ -88,6 +88,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
   ConversionState& state = run.conversion;
   // The pre-processed text of the current line; it only ever grows.
   std::string workLine;
+  std::vector<uint8_t> checkingCopy;
   while (state.conversionOk) {
     if (!reader.ReadLine(line)) {
       if (reader.failed) {
@@ -128,7 +129,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     bool ok = TokeniseLine(run, lineNumber, cursor, body);
     body.push_back(END_OF_LINE);
     if (ok && run.settings.syntaxCheck) {
-      ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
+      ok = CheckLineSyntax(run, lineNumber, body.data(), body.size(), checkingCopy);
     }
     if (!ok) {
       state.conversionOk = false;
