@@ -13,7 +13,6 @@
 
 #include "driver/command_line.h"
 #include "driver/line_loop.h"
-#include "driver/run_state.h"
 #include "tape/tap_writer.h"
 
 namespace {
@@ -40,14 +39,15 @@ void Convert(benchmark::State& state, bool check) {
   std::string listing = ReadListing();
   std::vector<char> tape(64 * 1024);
   for (auto _ : state) {
-    ResetRunState();
-    runSettings.quiet = true;
-    runSettings.syntaxCheck = check;
+    RunState run;
+    TapWriter writer;
+    run.settings.quiet = true;
+    run.settings.syntaxCheck = check;
     FILE* source = fmemopen(listing.data(), listing.size(), "r");
     FILE* output = fmemopen(tape.data(), tape.size(), "w");
-    BeginTapFile(output);
-    ConvertListing(source, output);
-    if (FinishTapFile(output) != FinishResult::COMPLETE || !conversionState.conversionOk) {
+    BeginTapFile(run, writer, output);
+    ConvertListing(run, source, writer, output);
+    if (FinishTapFile(writer, output) != FinishResult::COMPLETE || !run.conversion.conversionOk) {
       state.SkipWithError("conversion failed");
     }
     std::fclose(source);

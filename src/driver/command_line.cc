@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/long_options.h"
+#include "base/report.h"
 #include "driver/line_loop.h"
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 #include "tape/tap_writer.h"
 
 namespace {
 
 // Reads a decimal integer the way atoi does, saturating at the int range.
 long long ReadAutostart(const char* text) {
-  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   long long value = 0;
@@ -29,22 +29,74 @@ long long ReadAutostart(const char* text) {
   return value;
 }
 
+// An optional sign and one or more digits, nothing else.
+bool IsAutostartText(const char* text) {
+  if (*text == '+' || *text == '-') ++text;
+  if (*text < '0' || *text > '9') return false;
+  while (*text >= '0' && *text <= '9') ++text;
+  return *text == '\0';
+}
+
 const char* Plural(int count) { return count == 1 ? "line" : "lines"; }
+
+bool AskHelp(CommandLine& cl, const char*) { return cl.help = true; }
+bool AskVersion(CommandLine& cl, const char*) { return cl.version = true; }
+
+constexpr LongOption<CommandLine> kLongOptions[] = {
+    {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
+    {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
+};
+
+// Takes one long option; false when the reading must stop.
+bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
+  switch (ApplyLongOption(kLongOptions, arg, cl)) {
+    case LongOptionResult::APPLIED:
+      return !cl.help && !cl.version;
+    case LongOptionResult::UNKNOWN:
+      ReportError(run, "Unknown option \"%s\"\n", arg);
+      break;
+    case LongOptionResult::INVALID:
+      ReportError(run, "Invalid option \"%s\"\n", arg);
+      break;
+  }
+  cl.usage = true;
+  return false;
+}
+
+bool IsFolder(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsOtherThanRegularFile(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+         !S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
-  bool haveSource = false, haveOutput = false;
+  bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] != '-') {
+    if (!switchesEnded && arg[0] == '-' && arg[1] == '-') {
+      if (arg[2] == '\0') {
+        switchesEnded = true;
+        continue;
+      }
+      if (!ReadLongOption(run, arg, cl)) return cl;
+      continue;
+    }
+    // A lone '-' names standard input or output.
+    if (switchesEnded || arg[0] != '-' || arg[1] == '\0') {
       if (!haveSource) {
         cl.sourceName = arg;
         haveSource = true;
-      } else if (!haveOutput) {
+      } else if (!cl.haveOutput) {
         cl.outputName = arg;
-        haveOutput = true;
+        cl.haveOutput = true;
       } else {
         cl.usage = true;
         return cl;
@@ -52,38 +104,45 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     char letter = arg[1];
-    const char* value = arg[1] ? arg + 2 : arg + 1;
+    const char* value = arg + 2;
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
+        if (!IsAutostartText(value)) {
+          ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
+          cl.badValueExit = 1;
+          return cl;
+        }
         long long line = ReadAutostart(value);
         if (line < 0 || line > 9999) {
-          ReportError("Invalid auto-start line number %d\n",
+          ReportError(run, "Invalid auto-start line number %d\n",
                       static_cast<int>(line));
           cl.badValueExit = 1;
           return cl;
         }
-        runSettings.autostartLine = static_cast<uint16_t>(line);
+        run.settings.autostartLine = static_cast<uint16_t>(line);
         break;
       }
       case 's': {
         size_t length = std::strlen(value);
         if (length > 10) {
-          ReportError("Spectrum blockname too long \"%s\"\n", value);
+          ReportError(run, "Spectrum blockname too long \"%s\"\n", value);
           cl.badValueExit = 1;
           return cl;
         }
-        std::memcpy(runSettings.blockName, value, length);
+        std::memcpy(run.settings.blockName, value, length);
         break;
       }
-      case 'c': runSettings.caseIndependent = true; break;
-      case 'e': errorStream = stdout; break;
-      case 'n': runSettings.syntaxCheck = false; break;
-      case 'q': runSettings.quiet = true; break;
-      case 'w': runSettings.noWarnings = true; break;
+      case 'c': run.settings.caseIndependent = true; break;
+      case 'e': run.errorStream = stdout; break;
+      case 'n': run.settings.syntaxCheck = false; break;
+      case 'q': run.settings.quiet = true; break;
+      case 'w': run.settings.noWarnings = true; break;
       default:
-        // For a lone '-' this prints the terminating zero byte.
-        ReportError("Unknown switch '%c'\n", letter);
-        break;
+        // Going on would take the next argument for a file name, and may
+        // empty a good tape (-o out.tap).
+        ReportError(run, "Unknown switch '%c'\n", letter);
+        cl.usage = true;
+        return cl;
     }
   }
   if (!haveSource) cl.usage = true;
@@ -91,12 +150,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string DeriveOutputName(const std::string& name) {
-  // The first character is never taken for the start of an extension.
+  size_t slash = name.rfind('/');
+  size_t partStart = slash == std::string::npos ? 0 : slash + 1;
+  // The part's first character is never taken for the start of an extension.
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return name + ".tap";
+  if (dot == std::string::npos || dot <= partStart) return name + ".tap";
   std::string extension = name.substr(dot);
   if (extension == ".tap" || extension == ".TAP") return name;
   return name.substr(0, dot) + ".tap";
+}
+
+std::string ChooseOutputName(const CommandLine& cl) {
+  if (!cl.haveOutput || cl.outputName.empty()) {
+    return cl.sourceName == "-" ? "-" : DeriveOutputName(cl.sourceName);
+  }
+  const std::string& name = cl.outputName;
+  if (name == "-") return name;
+  if (name.back() == '/' || IsFolder(name)) {
+    size_t slash = cl.sourceName.rfind('/');
+    std::string part = slash == std::string::npos ? cl.sourceName
+                                                  : cl.sourceName.substr(slash + 1);
+    return name + (name.back() == '/' ? "" : "/") + DeriveOutputName(part);
+  }
+  if (IsOtherThanRegularFile(name)) return name;
+  return DeriveOutputName(name);
 }
 
 void PrintUsage() {
@@ -112,55 +189,78 @@ void PrintUsage() {
       stdout);
 }
 
-void PrintSummary() {
-  const ConversionState& state = conversionState;
+void PrintSummary(const RunState& run) {
+  const ConversionState& state = run.conversion;
   if (state.conversionOk) {
-    std::printf("Done! Listing contains %d %s.\n", state.sourceLineCount,
+    std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
   } else {
     // A read error stops after the lines read; a bad line was counted.
     int done = state.readFailed ? state.sourceLineCount : state.sourceLineCount - 1;
-    std::printf("Listing as far as done contains %d %s.\n", done, Plural(done));
+    std::fprintf(run.messageStream, "Listing as far as done contains %d %s.\n", done, Plural(done));
   }
-  int mode = programRequirements.machineMode;
+  int mode = run.requirements.machineMode;
   if (mode == 0 || mode == 1) {
-    std::printf("Note: this program can only be used in %dK mode\n",
+    std::fprintf(run.messageStream, "Note: this program can only be used in %dK mode\n",
                 mode == 0 ? 128 : 48);
   }
-  switch (programRequirements.deviceRequirement) {
-    case 0: std::fputs("Note: this program requires Interface 1 or Opus Discovery\n", stdout); break;
-    case 1: std::fputs("Note: this program requires Interface 1\n", stdout); break;
-    case 2: std::fputs("Note: this program requires an Opus Discovery\n", stdout); break;
+  switch (run.requirements.deviceRequirement) {
+    case 0: std::fputs("Note: this program requires Interface 1 or Opus Discovery\n", run.messageStream); break;
+    case 1: std::fputs("Note: this program requires Interface 1\n", run.messageStream); break;
+    case 2: std::fputs("Note: this program requires an Opus Discovery\n", run.messageStream); break;
     default: break;
   }
 }
 
-int TambrixMain(int argc, const char* const* argv) {
-  ResetRunState();
-  CommandLine cl = ParseCommandLine(argc, argv);
-  if (cl.badValueExit) return cl.badValueExit;
-  if (cl.usage || !runSettings.quiet) {
-    std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
-  }
-  if (cl.usage) {
-    PrintUsage();
-    return 1;
-  }
-  std::string outputName =
-      DeriveOutputName(cl.outputName.empty() ? cl.sourceName : cl.outputName);
-  if (!runSettings.quiet) {
-    std::printf("Creating output file %s\n", outputName.c_str());
-  }
-  std::fflush(stdout);
+namespace {
 
-  FILE* source = std::fopen(cl.sourceName.c_str(), "r");
+// Standard input and output are shared with the rest of the process (and
+// with later runs in it), so they are never closed.
+void CloseUnlessStandard(FILE* file) {
+  if (file != stdin && file != stdout) std::fclose(file);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int TambrixMain(int argc, const char* const* argv) {
+  RunState run;
+  CommandLine cl = ParseCommandLine(run, argc, argv);
+  if (cl.badValueExit) return cl.badValueExit;
+  if (cl.version) {
+    std::fputs("tambrix 2.2\n", stdout);
+    return 0;
+  }
+  if (cl.usage || cl.help) {
+    std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
+    PrintUsage();
+    if (cl.help) PrintLongOptions(kLongOptions, stdout);
+    return cl.help ? 0 : 1;
+  }
+  std::string outputName = ChooseOutputName(cl);
+  bool toStandardOutput = outputName == "-";
+  // The tape owns standard output; every text moves to standard error.
+  if (toStandardOutput) {
+    run.messageStream = stderr;
+    run.errorStream = stderr;
+  }
+  if (!run.settings.quiet) {
+    std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", run.messageStream);
+    std::fprintf(run.messageStream, "Creating output file %s\n", outputName.c_str());
+  }
+  std::fflush(run.messageStream);
+
+  FILE* source = cl.sourceName == "-" ? stdin : std::fopen(cl.sourceName.c_str(), "r");
   struct stat sourceStat = {};
   if (source && fstat(fileno(source), &sourceStat) != 0) {
-    std::fclose(source);
+    CloseUnlessStandard(source);
     source = nullptr;
   }
   if (source && S_ISDIR(sourceStat.st_mode)) {
-    std::fclose(source);
+    CloseUnlessStandard(source);
     source = nullptr;
     errno = EISDIR;
   }
@@ -168,42 +268,49 @@ int TambrixMain(int argc, const char* const* argv) {
     ReportSystemError("ERROR - Cannot open source file");
     return 1;
   }
-  // Creating the output would empty the source if the two are one file.
+  // Creating the output would empty the source if the two are one file;
+  // standard output appending to it would spoil it.
   struct stat outputStat;
-  if (stat(outputName.c_str(), &outputStat) == 0 &&
-      outputStat.st_dev == sourceStat.st_dev &&
-      outputStat.st_ino == sourceStat.st_ino) {
-    ReportError("ERROR - Output file %s is the source file\n",
+  bool outputExists = toStandardOutput
+                          ? fstat(fileno(stdout), &outputStat) == 0
+                          : stat(outputName.c_str(), &outputStat) == 0;
+  if (outputExists && SameFile(outputStat, sourceStat) &&
+      (!toStandardOutput || S_ISREG(sourceStat.st_mode))) {
+    ReportError(run, "ERROR - Output file %s is the source file\n",
                 outputName.c_str());
-    std::fclose(source);
+    CloseUnlessStandard(source);
     return 1;
   }
-  FILE* output = std::fopen(outputName.c_str(), "wb");
+  FILE* output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
   if (!output) {
     ReportSystemError("ERROR - Cannot create output file");
-    std::fclose(source);
+    CloseUnlessStandard(source);
     return 1;
   }
-
+  TapWriter writer;
+  // Only a regular file can be rewound to take the finished header.
+  writer.inMemory = toStandardOutput || fstat(fileno(output), &outputStat) != 0 ||
+                       !S_ISREG(outputStat.st_mode);
   // A whole program fits the buffer, so it goes out in one or two writes.
-  std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
-  BeginTapFile(output);
-  if (!tapWriter.writeFailed) ConvertListing(source, output);
-  if (!runSettings.quiet) {
-    std::fputs("\r                                     \r", stdout);
-    std::fflush(stdout);
+  if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
+  BeginTapFile(run, writer, output);
+  if (!writer.writeFailed) ConvertListing(run, source, writer, output);
+  if (!run.settings.quiet) {
+    std::fputs("\r                                     \r", run.messageStream);
+    std::fflush(run.messageStream);
   }
-  FinishResult finish = FinishTapFile(output);
+  FinishResult finish = FinishTapFile(writer, output);
   if (finish != FinishResult::COMPLETE) {
-    std::fclose(source);
-    std::fclose(output);
+    CloseUnlessStandard(source);
+    CloseUnlessStandard(output);
     return 1;
   }
-  if (!runSettings.quiet) PrintSummary();
-  std::fclose(source);
-  if (std::fclose(output) != 0) {
+  if (!run.settings.quiet) PrintSummary(run);
+  std::fflush(run.messageStream);
+  CloseUnlessStandard(source);
+  if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
     ReportSystemError("ERROR - Write error");
     return 1;
   }
-  return conversionState.conversionOk ? 0 : 1;
+  return run.conversion.conversionOk ? 0 : 1;
 }

@@ -3,21 +3,33 @@
 
 #include <string>
 
+#include "base/run_state.h"
+
 struct CommandLine {
   std::string sourceName, outputName;
-  bool usage = false;     // no source name, or a third file name
+  bool haveOutput = false;
+  bool usage = false;     // no source name, a third file name, a bad switch
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
+  bool help = false;      // --help
+  bool version = false;   // --version
 };
 
-// Reads switches into runSettings (and errorStream for -e) and the names.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+// Reads switches into run.settings (and run.errorStream for -e) and the
+// names.
+CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv);
 
-// "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept.
+// "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept. Only
+// the part after the last '/' is searched for the '.'.
 std::string DeriveOutputName(const std::string& name);
 
-void PrintUsage();
-void PrintSummary();
+// The name the output is written under: "-" for standard output, a folder
+// given as the output takes the source's name, a device or FIFO is used as
+// it stands.
+std::string ChooseOutputName(const CommandLine& cl);
 
-// The whole run; returns the exit status. Resets the run state first, so it
+void PrintUsage();
+void PrintSummary(const RunState& run);
+
+// The whole run; returns the exit status. Each call makes its own RunState, so it
 // can be called many times in one process.
 int TambrixMain(int argc, const char* const* argv);

@@ -3,12 +3,9 @@
 
 #include <cstdio>
 
-#include "tokeniser/number.h"
+#include "base/run_state.h"
+#include "tape/tap_writer.h"
 
 // Reads and converts the whole source, writing each line's record through
-// the TAP writer; leaves conversionState.conversionOk / sourceLineCount.
-void ConvertListing(FILE* source, FILE* output);
-
-// Scans the statements of WorkLine from cursor on into body (without the
-// final 13). False after an error message.
-bool TokeniseLine(int lineNumber, const char* cursor, LineBody& body);
+// the TAP writer; leaves run.conversion's conversionOk and sourceLineCount.
+void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lister/rebuild.h"
-#include "tokeniser/char_class.h"
+#include "base/char_class.h"
 #include "tokeniser/number.h"
 #include "tokeniser/token_table.h"
 
@@ -304,7 +304,8 @@ void AddNumber(LineParse& lp, size_t& i) {
   // A colour or position control's operand of 196 is no BIN token.
   bool afterBin = context > 0 && scratch.back() == TOKEN_BIN &&
                   lp.pieces.back().kind != PieceKind::CONTROL;
-  int r = EncodeNumber(lp.lineNumber, cursor, scratch, afterBin);
+  RunState quiet = QuietRun();
+  int r = EncodeNumber(quiet, lp.lineNumber, cursor, scratch, afterBin);
   size_t n = static_cast<size_t>(cursor - rest.c_str());
   if (n == 0) n = 1;
   size_t marker = i + n;
@@ -670,7 +671,6 @@ Attempt Search(std::vector<Piece>& pieces, const std::string& numberText,
 }  // namespace
 
 LineListing ListLine(int lineNumber, const uint8_t* body, size_t size) {
-  QuietTokeniser quiet;
   LineParse lp;
   lp.lineNumber = lineNumber;
   lp.body = body;

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 #include "lister/line_render.h"
 #include "lister/tap_reader.h"
 

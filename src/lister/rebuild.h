@@ -1,9 +1,10 @@
 // Reads one listing line back the way tambrix does, in this process and
-// without a trace: nothing printed, the run state as it was before.
+// without a trace: nothing printed, each line in a run of its own.
 #pragma once
 
 #include <string>
 
+#include "base/run_state.h"
 #include "tokeniser/number.h"
 
 struct RebuiltLine {
@@ -16,11 +17,7 @@ struct RebuiltLine {
 // only: no syntax check, no order of line numbers, no length limit.
 RebuiltLine RebuildLine(const std::string& line);
 
-// Keeps the tokeniser quiet while it lives: warnings off, errors into a
-// sink, and the run state put back as it was afterwards.
-struct QuietTokeniser {
-  QuietTokeniser();
-  ~QuietTokeniser();
-  QuietTokeniser(const QuietTokeniser&) = delete;
-  QuietTokeniser& operator=(const QuietTokeniser&) = delete;
-};
+// The run a rebuild converts in: the settings tambrix has without switches,
+// minus the syntax check; warnings off and errors into a sink, since
+// nobody reads them there.
+RunState QuietRun();

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 
 size_t WriteToFile(const void* data, size_t size, FILE* output) {
   return std::fwrite(data, 1, size, output);
@@ -23,53 +22,72 @@ void PutWord(uint8_t* at, unsigned value) {
 
 }  // namespace
 
-void BeginTapFile(FILE* output) {
-  uint8_t* h = tapWriter.header;
+void BeginTapFile(const RunState& run, TapWriter& writer, FILE* output) {
+  uint8_t* h = writer.header;
   std::memset(h, 0, 24);
   PutWord(h, 19);
-  std::memcpy(h + 4, runSettings.blockName, 10);
-  PutWord(h + 16, runSettings.autostartLine);
+  std::memcpy(h + 4, run.settings.blockName, 10);
+  PutWord(h + 16, run.settings.autostartLine);
   h[23] = 0xFF;
-  tapWriter.programBytes = 0;
-  tapWriter.dataChecksum = 0xFF;
-  if (tapWrite(h, 24, output) < 24) tapWriter.writeFailed = true;
+  writer.programBytes = 0;
+  writer.dataChecksum = 0xFF;
+  if (writer.inMemory) {
+    writer.image.assign(h, h + 24);
+    return;
+  }
+  if (tapWrite(h, 24, output) < 24) writer.writeFailed = true;
 }
 
-bool AppendLineRecord(FILE* output, const uint8_t* record, size_t size,
-                      int lineNumber) {
-  if (tapWriter.programBytes + static_cast<long>(size) > MAX_PROGRAM_BYTES) {
-    ReportError("ERROR - Object file too large at line %d!\n", lineNumber);
+bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
+                      const uint8_t* record, size_t size, int lineNumber) {
+  if (writer.programBytes + static_cast<long>(size) > MAX_PROGRAM_BYTES) {
+    ReportError(run, "ERROR - Object file too large at line %d!\n", lineNumber);
     return false;
   }
-  tapWriter.programBytes += static_cast<long>(size);
-  uint8_t sum = tapWriter.dataChecksum;
+  writer.programBytes += static_cast<long>(size);
+  uint8_t sum = writer.dataChecksum;
   for (size_t i = 0; i < size; ++i) sum ^= record[i];
-  tapWriter.dataChecksum = sum;
+  writer.dataChecksum = sum;
+  if (writer.inMemory) {
+    writer.image.insert(writer.image.end(), record, record + size);
+    return true;
+  }
   if (tapWrite(record, size, output) < size) {
-    tapWriter.writeFailed = true;
+    writer.writeFailed = true;
     return false;
   }
   return true;
 }
 
-FinishResult FinishTapFile(FILE* output) {
-  if (tapWriter.writeFailed) {
+FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
+  if (writer.writeFailed) {
     ReportSystemError("ERROR - Write error");
     return FinishResult::EARLY_FAILURE;
   }
-  if (tapWrite(&tapWriter.dataChecksum, 1, output) < 1) {
+  if (!writer.inMemory && tapWrite(&writer.dataChecksum, 1, output) < 1) {
     ReportSystemError("ERROR - Write error");
     return FinishResult::FAILED;
   }
-  uint8_t* h = tapWriter.header;
-  unsigned bytes = static_cast<unsigned>(tapWriter.programBytes);
+  uint8_t* h = writer.header;
+  unsigned bytes = static_cast<unsigned>(writer.programBytes);
   PutWord(h + 14, bytes);
   PutWord(h + 18, bytes);
   PutWord(h + 21, bytes + 2);
   uint8_t sum = 0;
   for (int i = 2; i < 20; ++i) sum ^= h[i];
   h[20] = sum;
-  // A pipe cannot be rewound; a full disk may only show at the flush.
+  if (writer.inMemory) {
+    std::vector<uint8_t>& image = writer.image;
+    std::memcpy(image.data(), h, 24);
+    image.push_back(writer.dataChecksum);
+    if (tapWrite(image.data(), image.size(), output) < image.size() ||
+        std::fflush(output) != 0) {
+      ReportSystemError("ERROR - Write error");
+      return FinishResult::FAILED;
+    }
+    return FinishResult::COMPLETE;
+  }
+  // A full disk may only show at the flush.
   if (std::fseek(output, 0, SEEK_SET) != 0 || tapWrite(h, 24, output) < 24 ||
       std::fflush(output) != 0) {
     ReportSystemError("ERROR - Write error");

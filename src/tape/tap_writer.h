@@ -1,24 +1,43 @@
 // Writes the output as a TAP image of one Program file: a 19-byte header
-// block and one data block of LineRecords, streamed line by line.
+// block and one data block of LineRecords, streamed line by line into a
+// regular file (the header rewritten at the end), or built in memory and
+// written in one go where the output cannot be rewound (inMemory).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
-// How the writer puts bytes into the output; tests swap it to make writes
-// fail. Returns the number of bytes written.
+#include "base/run_state.h"
+
+// How the writer puts bytes into the output; the fault tests swap it to
+// make writes fail. A process-wide seam rather than run state: it is set
+// around whole runs, never by a run. Returns the number of bytes written.
 using TapWriteFunction = size_t (*)(const void* data, size_t size, FILE* output);
 extern TapWriteFunction tapWrite;
 size_t WriteToFile(const void* data, size_t size, FILE* output);
 
-// Writes the provisional 24-byte TapHeader (lengths and checksum zero).
-void BeginTapFile(FILE* output);
+// The writer's running state; header is the first 24 bytes of the file.
+struct TapWriter {
+  uint8_t header[24] = {};
+  long programBytes = 0;
+  uint8_t dataChecksum = 0xFF;
+  bool writeFailed = false;
+  // An output that cannot be rewound (standard output, a pipe, a device)
+  // gets the whole image in one write at the end; it is built here.
+  bool inMemory = false;
+  std::vector<uint8_t> image;
+};
+
+// Writes the provisional 24-byte TapHeader (lengths and checksum zero),
+// named and autostarted from the run's settings.
+void BeginTapFile(const RunState& run, TapWriter& writer, FILE* output);
 
 // Counts and writes one record. False when it would take the program past
 // MAX_PROGRAM_BYTES (message printed) or the write came up short.
-bool AppendLineRecord(FILE* output, const uint8_t* record, size_t size,
-                      int lineNumber);
+bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
+                      const uint8_t* record, size_t size, int lineNumber);
 
 // Result of finishing the file.
 enum class FinishResult {
@@ -26,4 +45,4 @@ enum class FinishResult {
   EARLY_FAILURE, // an earlier write had failed ("Write error" reported)
   FAILED,        // this step failed to write ("Write error" reported)
 };
-FinishResult FinishTapFile(FILE* output);
+FinishResult FinishTapFile(TapWriter& writer, FILE* output);

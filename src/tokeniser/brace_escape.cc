@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
 
 namespace {
 
@@ -73,7 +72,7 @@ const char* MatchControl(const char* text, uint8_t bytes[3], int& count) {
 
 }  // namespace
 
-int ExpandBraceSequence(int lineNumber, const char*& cursor, LineBody& body,
+int ExpandBraceSequence(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
                         bool skipSpacesAfter) {
   if (*cursor != '{') return 0;
   const char* text = cursor + 1;
@@ -100,14 +99,14 @@ int ExpandBraceSequence(int lineNumber, const char*& cursor, LineBody& body,
   } else if (Upper(text[0]) >= 'A' && Upper(text[0]) <= 'U' && text[1] == '}') {
     unsigned char letter = Upper(text[0]);
     if (letter == 'T' || letter == 'U') {
-      if (programRequirements.machineMode == 0) {
-        ReportError(
+      if (run.requirements.machineMode == 0) {
+        ReportError(run,
             "ERROR - Line %d contains UDGs 'T' and/or 'U'\n"
             "but the program was already marked 128K\n",
             lineNumber);
         return -1;
       }
-      programRequirements.machineMode = 1;
+      run.requirements.machineMode = 1;
     }
     bytes[0] = static_cast<uint8_t>(letter + 0x4F);
     end = text + 2;
@@ -120,7 +119,7 @@ int ExpandBraceSequence(int lineNumber, const char*& cursor, LineBody& body,
   }
   if (end == nullptr) {
     if (const char* close = std::strchr(text, '}')) {
-      ReportWarning("WARNING - Unexpandable sequence \"%.*s\" in line %d\n",
+      ReportWarning(run, "WARNING - Unexpandable sequence \"%.*s\" in line %d\n",
                     static_cast<int>(close - cursor + 1), cursor, lineNumber);
     }
     return 0;

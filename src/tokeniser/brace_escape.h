@@ -8,7 +8,7 @@
 // and {CAT}). 0: no escape here, nothing moved (a warning is printed for
 // braces that hold no known form). -1: UDG T or U in a 128K program,
 // message printed, nothing written.
-int ExpandBraceSequence(int lineNumber, const char*& cursor, LineBody& body,
+int ExpandBraceSequence(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
                         bool skipSpacesAfter);
 
 // At a statement start only the colour and position controls may stand

@@ -3,9 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
-#include "tokeniser/char_class.h"
+#include "base/report.h"
+#include "base/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -54,7 +53,7 @@ bool NameMatches(const char* text, uint8_t code, bool fold) {
 
 }  // namespace
 
-int MatchKeyword(int lineNumber, bool statementStart, const char*& cursor,
+int MatchKeyword(RunState& run, int lineNumber, bool statementStart, const char*& cursor,
                  uint8_t& token) {
   const char* text = cursor;
   int length = 0;
@@ -62,7 +61,7 @@ int MatchKeyword(int lineNumber, bool statementStart, const char*& cursor,
     token = ':';
     length = 1;
   } else {
-    bool fold = runSettings.caseIndependent;
+    bool fold = run.settings.caseIndependent;
     unsigned char first = static_cast<unsigned char>(*text);
     if (fold) first = FoldCase(first);
     unsigned char second = static_cast<unsigned char>(text[1]);
@@ -87,10 +86,10 @@ int MatchKeyword(int lineNumber, bool statementStart, const char*& cursor,
   while (*text == ' ') ++text;
   cursor = text;
   if (token == TOKEN_SPECTRUM || token == TOKEN_PLAY) {
-    if (programRequirements.machineMode == -1) {
-      programRequirements.machineMode = 0;
-    } else if (programRequirements.machineMode == 1) {
-      ReportError(
+    if (run.requirements.machineMode == -1) {
+      run.requirements.machineMode = 0;
+    } else if (run.requirements.machineMode == 1) {
+      ReportError(run,
           "ERROR - Line %d contains a 128K keyword, but the program\n"
           "also uses UDGs 'T' and/or 'U'\n",
           lineNumber);

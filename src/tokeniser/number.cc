@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/report.h"
-#include "tokeniser/char_class.h"
+#include "base/report.h"
+#include "base/char_class.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -81,7 +81,7 @@ bool FiveByteForm(double v, uint8_t out[5]) {
   return WriteFloating(e, static_cast<uint32_t>(m), out);
 }
 
-int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
+int EncodeNumber(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
                  bool afterBin) {
   const char* start = cursor;
   if (!IsDigit(*start) && *start != '.') return 0;
@@ -141,7 +141,7 @@ int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
   cursor = p;
   body.insert(body.end(), start, p);
   if (!inRange) {
-    ReportError("ERROR - Number too big in line %d\n", lineNumber);
+    ReportError(run, "ERROR - Number too big in line %d\n", lineNumber);
     return -1;
   }
   body.push_back(NUMBER_MARKER);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/run_state.h"
+
 using LineBody = std::vector<uint8_t>;
 
 // Writes the five-byte form of v (0 <= v, finite) to out. False when v is
@@ -15,6 +17,6 @@ bool FiveByteForm(double v, uint8_t out[5]);
 // 1 is a run of binary digits. 1: written, cursor past the literal (spaces
 // not skipped). 0: no literal here. -1: "Number too big" printed; the
 // characters are written.
-int EncodeNumber(int lineNumber, const char*& cursor, LineBody& body,
+int EncodeNumber(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
                  bool afterBin);
 

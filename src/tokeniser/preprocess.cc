@@ -4,17 +4,15 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "driver/report.h"
-#include "driver/run_state.h"
+#include "base/report.h"
+#include "tokeniser/spectrum_utf8.h"
 
 namespace {
 
-// WorkLine's text runs to its first zero byte.
-std::string workLine;
-
 // How the pre-processing pass sees each byte.
-enum : uint8_t { PLAIN, END, TAB, BAD, BLANK, COLON, QUOTE };
+enum : uint8_t { PLAIN, END, TAB, BAD, UTF8, BLANK, COLON, QUOTE };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> k{};
@@ -24,6 +22,8 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   k[' '] = BLANK;
   k[':'] = COLON;
   k['"'] = QUOTE;
+  k[0xC2] = UTF8;  // lead bytes of the characters in kSpectrumUtf8
+  k[0xE2] = UTF8;
   return k;
 }
 
@@ -39,12 +39,132 @@ bool StartsRemMode(const char* text) {
   return text[4] == ' ';
 }
 
+// What the cleaning pass found.
+struct Cleaned {
+  bool lineGood = true;
+  unsigned char stopper = 0;
+  size_t stopperAt = 0;    // offset of the bad character
+  bool inString = false;
+  size_t openQuoteAt = 0;  // offset of the quote of an unended string
+};
+
+// Writes one work character made from the raw one at `from`; with Track,
+// also where it came from. Two instances, so the plain run pays nothing.
+template <bool Track>
+struct WorkWriter {
+  char* out;
+  const unsigned char* raw;
+  std::vector<uint32_t>* map;
+  void Put(const unsigned char* from, char c) {
+    *out++ = c;
+    if constexpr (Track) map->push_back(static_cast<uint32_t>(from - raw));
+  }
+};
+
+template <bool Track>
+Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>* map) {
+  // A raw character gives at most one, a UTF-8 sequence of two or three at
+  // most four, so twice the raw length bounds WorkLine; the buffer only ever
+  // grows.
+  size_t rawLength = std::strlen(rawLine);
+  if (workLine.size() < 2 * rawLength + 1) workLine.resize(2 * rawLength + 1);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(rawLine);
+  WorkWriter<Track> w{workLine.data(), p, map};
+  if constexpr (Track) map->clear();
+  enum class Mode { STATEMENT, STRING, REM } mode = Mode::STATEMENT;
+  bool lastWasSpace = false;
+  Cleaned result;
+  for (bool more = true; more;) {
+    unsigned char c = *p;
+    uint8_t k = kClass[c];
+    if (k == PLAIN || (mode != Mode::STATEMENT && k != QUOTE && k >= BLANK)) {
+      // the bulk of every line: copied as it is
+      w.Put(p, static_cast<char>(c));
+      ++p;
+      if (mode == Mode::STATEMENT) lastWasSpace = false;
+      continue;
+    }
+    switch (k) {
+      case END:
+        more = false;
+        break;
+      case TAB:
+        w.Put(p, '\x06');
+        ++p;
+        break;
+      case UTF8: {
+        // Read as the escape that writes the same byte, so it follows that
+        // escape's rules wherever it stands; the pound sign is '`' itself.
+        uint8_t code;
+        int length = MatchSpectrumUtf8(p, code);
+        if (length == 0) {
+          result.lineGood = false;
+          result.stopper = c;
+          result.stopperAt = static_cast<size_t>(p - w.raw);
+          more = false;
+          break;
+        }
+        if (code == '`') {
+          w.Put(p, '`');
+        } else {
+          static const char kHex[] = "0123456789ABCDEF";
+          w.Put(p, '{');
+          w.Put(p, kHex[code >> 4]);
+          w.Put(p, kHex[code & 15]);
+          w.Put(p, '}');
+        }
+        p += length;
+        if (mode == Mode::STATEMENT) lastWasSpace = false;
+        break;
+      }
+      case BAD:
+        result.lineGood = false;
+        result.stopper = c;
+        result.stopperAt = static_cast<size_t>(p - w.raw);
+        more = false;
+        break;
+      case QUOTE:
+        w.Put(p, '"');
+        if (mode == Mode::STATEMENT) {
+          lastWasSpace = false;
+          mode = Mode::STRING;
+          result.openQuoteAt = static_cast<size_t>(p - w.raw);
+        } else if (mode == Mode::STRING) {
+          mode = Mode::STATEMENT;
+        }
+        ++p;
+        break;
+      default:  // a blank or a colon in statement text
+        if (StartsRemMode(reinterpret_cast<const char*>(p))) {
+          // The blank or colon before REM is kept as it is.
+          mode = Mode::REM;
+          w.Put(p, static_cast<char>(c));
+        } else if (c == ':') {
+          w.Put(p, ':');
+          lastWasSpace = false;
+        } else {
+          // runs of blanks outside strings and REM shrink to one
+          if (!lastWasSpace) w.Put(p, ' ');
+          lastWasSpace = true;
+        }
+        ++p;
+        break;
+    }
+  }
+  // The end of the text stands where the line stopped.
+  w.Put(p, '\0');
+  result.inString = mode == Mode::STRING;
+  // A line simply ends at its CR or LF.
+  if (!result.lineGood && (result.stopper == '\r' || result.stopper == '\n')) {
+    result.lineGood = true;
+  }
+  return result;
+}
+
 }  // namespace
 
-const char* WorkLine() { return workLine.c_str(); }
-
-int ParseLineNumber(const char*& cursor) {
-  cursor = workLine.c_str();
+int ParseLineNumber(const char* text, const char*& cursor) {
+  cursor = text;
   while (*cursor == ' ') ++cursor;
   if (*cursor < '0' || *cursor > '9') return -1;
   long long number = 0;
@@ -58,107 +178,56 @@ int ParseLineNumber(const char*& cursor) {
   return static_cast<int>(number);
 }
 
-int PreprocessLine(const char* rawLine, int sourceLineCount,
-                   const char*& cursor) {
-  // Each raw character gives at most one, so the raw length bounds WorkLine;
-  // the buffer only ever grows.
-  size_t rawLength = std::strlen(rawLine);
-  if (workLine.size() < rawLength + 1) workLine.resize(rawLength + 1);
-  char* out = workLine.data();
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(rawLine);
-  enum class Mode { STATEMENT, STRING, REM } mode = Mode::STATEMENT;
-  bool lastWasSpace = false, lineGood = true;
-  unsigned char stopper = 0;
-  for (bool more = true; more;) {
-    unsigned char c = *p;
-    uint8_t k = kClass[c];
-    if (k == PLAIN || (mode != Mode::STATEMENT && k != QUOTE && k >= BLANK)) {
-      // the bulk of every line: copied as it is
-      *out++ = static_cast<char>(c);
-      ++p;
-      if (mode == Mode::STATEMENT) lastWasSpace = false;
-      continue;
-    }
-    switch (k) {
-      case END:
-        more = false;
-        break;
-      case TAB:
-        *out++ = '\x06';
-        ++p;
-        break;
-      case BAD:
-        lineGood = false;
-        stopper = c;
-        more = false;
-        break;
-      case QUOTE:
-        *out++ = '"';
-        ++p;
-        if (mode == Mode::STATEMENT) {
-          lastWasSpace = false;
-          mode = Mode::STRING;
-        } else if (mode == Mode::STRING) {
-          mode = Mode::STATEMENT;
-        }
-        break;
-      default:  // a blank or a colon in statement text
-        if (StartsRemMode(reinterpret_cast<const char*>(p))) {
-          // The blank or colon before REM is kept as it is.
-          mode = Mode::REM;
-          *out++ = static_cast<char>(c);
-        } else if (c == ':') {
-          *out++ = ':';
-          lastWasSpace = false;
-        } else {
-          // runs of blanks outside strings and REM shrink to one
-          if (!lastWasSpace) *out++ = ' ';
-          lastWasSpace = true;
-        }
-        ++p;
-        break;
-    }
-  }
-  *out = '\0';
-  bool inString = mode == Mode::STRING;
-  // A line simply ends at its CR or LF.
-  if (!lineGood && (stopper == '\r' || stopper == '\n')) lineGood = true;
+int PreprocessLine(RunState& run, const char* rawLine, int sourceLineCount,
+                   std::string& workLine, const char*& cursor,
+                   std::vector<uint32_t>* workToRaw) {
+  Cleaned cleaned = workToRaw ? Clean<true>(rawLine, workLine, workToRaw)
+                              : Clean<false>(rawLine, workLine, nullptr);
+  bool lineGood = cleaned.lineGood, inString = cleaned.inString;
+  unsigned char stopper = cleaned.stopper;
 
-  int number = ParseLineNumber(cursor);
+  int number = ParseLineNumber(workLine.c_str(), cursor);
   const char* kind = number < 0 ? "ASCII" : "BASIC";
   int shown = number < 0 ? sourceLineCount : number;
   int result = number;
   if (!lineGood) {
-    ReportError("ERROR - %s line %d contains a bad character (code %02Xh)\n",
+    SetSpot(run, Spot::RAW, cleaned.stopperAt);
+    ReportError(run, "ERROR - %s line %d contains a bad character (code %02Xh)\n",
                 kind, shown, stopper);
     result = -1;
   } else if (inString) {
-    ReportError("ERROR - %s line %d misses terminating quote\n", kind, shown);
+    SetSpot(run, Spot::RAW, cleaned.openQuoteAt);
+    ReportError(run, "ERROR - %s line %d misses terminating quote\n", kind, shown);
     result = -1;
   } else if (number < 0 && *cursor == '\0') {
-    ReportWarning("WARNING - Skipping empty ASCII line %d\n", sourceLineCount);
+    SetSpot(run, Spot::RAW, 0);
+    ReportWarning(run, "WARNING - Skipping empty ASCII line %d\n", sourceLineCount);
     return -2;
   } else if (number < 0) {
-    ReportError("ERROR - Missing line number in ASCII line %d\n",
+    SetWorkSpot(run, cursor);
+    ReportError(run, "ERROR - Missing line number in ASCII line %d\n",
                 sourceLineCount);
     result = -1;
   } else {
-    int previous = conversionState.previousLineNumber;
+    // About the number itself, where the first digit stands.
+    SetWorkSpot(run, workLine.c_str() + std::strspn(workLine.c_str(), " "));
+    int previous = run.conversion.previousLineNumber;
     if (previous >= 0 && number < previous) {
-      ReportError(
+      ReportError(run,
           "ERROR - Line number %d is smaller than previous line number %d\n",
           number, previous);
       result = -1;
     } else {
       if (number == previous) {
-        ReportWarning("WARNING - Duplicate use of line number %d\n", number);
+        ReportWarning(run, "WARNING - Duplicate use of line number %d\n", number);
       }
       if (*cursor == '\0') {
-        ReportError("ERROR - Line %d contains no statements!\n", number);
+        SetWorkSpot(run, cursor);
+        ReportError(run, "ERROR - Line %d contains no statements!\n", number);
         result = -1;
       }
     }
   }
-  conversionState.previousLineNumber = number;
+  run.conversion.previousLineNumber = number;
   return result;
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
+#include "checker/checks.h"
 #include "support/run_binary.h"
 
 // "ERROR in line 10, statement N - text\n"
@@ -71,14 +72,13 @@ inline void ExpectListingConverts(const std::string& listing) {
 
 // Collects what the checks print while it lives, for direct calls.
 struct CapturedErrors {
+  RunState run;
   FILE* file;
   CapturedErrors() {
-    ResetRunState();
     file = std::tmpfile();
-    errorStream = file;
+    run.errorStream = file;
   }
   ~CapturedErrors() {
-    errorStream = stderr;
     std::fclose(file);
   }
   std::string Text() {

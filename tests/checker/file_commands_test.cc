@@ -7,7 +7,6 @@
 #include <string>
 
 #include "checker/check_cases.h"
-#include "driver/run_state.h"
 #include "support/run_binary.h"
 
 namespace {

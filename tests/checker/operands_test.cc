@@ -9,7 +9,6 @@
 #include <string>
 
 #include "checker/check_cases.h"
-#include "driver/run_state.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -144,7 +143,6 @@ TEST(Examples, ConvertWithoutMessages) {
   };
   for (const auto& e : examples) {
     SCOPED_TRACE(e.name);
-    ResetRunState();
     std::string listing = ReadExample(e.name);
     ASSERT_FALSE(listing.empty());
     RunOutcome quiet = RunTambrix(listing, {"-q", "prog.bas"});

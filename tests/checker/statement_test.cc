@@ -71,7 +71,7 @@ TEST(CheckLineSyntax, CheckingCopyBounds) {
     std::string body = FromHex(c.hex);
     size_t length = c.length ? c.length : body.size();
     EXPECT_EQ(c.error.empty(),
-              CheckLineSyntax(10, reinterpret_cast<const uint8_t*>(body.data()), length));
+              CheckLineSyntax(errors.run, 10, reinterpret_cast<const uint8_t*>(body.data()), length));
     EXPECT_EQ(c.error, errors.Text());
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -183,16 +183,17 @@ const FailureCase kFailureCases[] = {
 TEST(TapWriter, ShortWrites) {
   for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE(c.what);
-    ResetRunState();
+    RunState run;
+    TapWriter writer;
     FILE* file = std::tmpfile();
     ASSERT_NE(nullptr, file);
     {
       HookGuard hook(c.budget);
-      BeginTapFile(file);
-      EXPECT_FALSE(tapWriter.writeFailed);
-      EXPECT_EQ(c.recordOk, AppendLineRecord(file, kStop, sizeof kStop, 10));
+      BeginTapFile(run, writer, file);
+      EXPECT_FALSE(writer.writeFailed);
+      EXPECT_EQ(c.recordOk, AppendLineRecord(run, writer, file, kStop, sizeof kStop, 10));
       testing::internal::CaptureStderr();
-      EXPECT_EQ(c.finish, FinishTapFile(file));
+      EXPECT_EQ(c.finish, FinishTapFile(writer, file));
       EXPECT_EQ("ERROR - Write error: No space left on device\n",
                 testing::internal::GetCapturedStderr());
     }
@@ -202,14 +203,15 @@ TEST(TapWriter, ShortWrites) {
 }
 
 TEST(TapWriter, ShortProvisionalHeader) {
-  ResetRunState();
+  RunState run;
+  TapWriter writer;
   FILE* file = std::tmpfile();
   ASSERT_NE(nullptr, file);
   HookGuard hook(10);
-  BeginTapFile(file);
-  EXPECT_TRUE(tapWriter.writeFailed);
+  BeginTapFile(run, writer, file);
+  EXPECT_TRUE(writer.writeFailed);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishResult::EARLY_FAILURE, FinishTapFile(file));
+  EXPECT_EQ(FinishResult::EARLY_FAILURE, FinishTapFile(writer, file));
   EXPECT_EQ("ERROR - Write error: No space left on device\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(10u, Contents(file).size());
@@ -217,18 +219,19 @@ TEST(TapWriter, ShortProvisionalHeader) {
 }
 
 TEST(TapWriter, RefusedRecordIsNeitherCountedNorWritten) {
-  ResetRunState();
+  RunState run;
+  TapWriter writer;
   FILE* file = std::tmpfile();
   ASSERT_NE(nullptr, file);
   std::vector<uint8_t> big(MAX_PROGRAM_BYTES - 5, 0x20);
-  BeginTapFile(file);
-  EXPECT_TRUE(AppendLineRecord(file, big.data(), big.size(), 10));
+  BeginTapFile(run, writer, file);
+  EXPECT_TRUE(AppendLineRecord(run, writer, file, big.data(), big.size(), 10));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(AppendLineRecord(file, kStop, sizeof kStop, 20));
+  EXPECT_FALSE(AppendLineRecord(run, writer, file, kStop, sizeof kStop, 20));
   EXPECT_EQ("ERROR - Object file too large at line 20!\n",
             testing::internal::GetCapturedStderr());
-  EXPECT_TRUE(AppendLineRecord(file, kStop, 5, 30));  // exactly full
-  EXPECT_EQ(FinishResult::COMPLETE, FinishTapFile(file));
+  EXPECT_TRUE(AppendLineRecord(run, writer, file, kStop, 5, 30));  // exactly full
+  EXPECT_EQ(FinishResult::COMPLETE, FinishTapFile(writer, file));
   std::string tap = Contents(file);
   ExpectCompleteTap(tap, MAX_PROGRAM_BYTES);
   std::fclose(file);
@@ -236,15 +239,16 @@ TEST(TapWriter, RefusedRecordIsNeitherCountedNorWritten) {
 
 // A pipe cannot be rewound to rewrite the header.
 TEST(TapWriter, OutputThatCannotBeRewound) {
-  ResetRunState();
+  RunState run;
+  TapWriter writer;
   int fds[2];
   ASSERT_EQ(0, pipe(fds));
   FILE* output = fdopen(fds[1], "wb");
   ASSERT_NE(nullptr, output);
-  BeginTapFile(output);
-  EXPECT_TRUE(AppendLineRecord(output, kStop, sizeof kStop, 10));
+  BeginTapFile(run, writer, output);
+  EXPECT_TRUE(AppendLineRecord(run, writer, output, kStop, sizeof kStop, 10));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishResult::FAILED, FinishTapFile(output));
+  EXPECT_EQ(FinishResult::FAILED, FinishTapFile(writer, output));
   EXPECT_EQ("ERROR - Write error: Illegal seek\n", testing::internal::GetCapturedStderr());
   std::fclose(output);
   close(fds[0]);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -65,16 +65,16 @@ constexpr KeywordCase kKeywordCases[] = {
 TEST(MatchKeyword, Table) {
   for (const KeywordCase& c : kKeywordCases) {
     SCOPED_TRACE(c.text);
-    ResetRunState();
-    runSettings.caseIndependent = c.caseIndependent;
+    RunState run;
+    run.settings.caseIndependent = c.caseIndependent;
     const char* cursor = c.text;
     uint8_t token = 0;
-    EXPECT_EQ(c.result, MatchKeyword(10, c.statementStart, cursor, token));
+    EXPECT_EQ(c.result, MatchKeyword(run, 10, c.statementStart, cursor, token));
     if (c.result != 0) {
       EXPECT_EQ(c.token, token);
     }
     EXPECT_STREQ(c.rest, cursor);
-    EXPECT_EQ(-1, programRequirements.machineMode);
+    EXPECT_EQ(-1, run.requirements.machineMode);
   }
 }
 
@@ -103,14 +103,14 @@ constexpr ModeCase kModeCases[] = {
 TEST(MatchKeyword, MachineMode) {
   for (const ModeCase& c : kModeCases) {
     SCOPED_TRACE(testing::Message() << c.text << " mode " << c.modeBefore);
-    ResetRunState();
-    programRequirements.machineMode = c.modeBefore;
+    RunState run;
+    run.requirements.machineMode = c.modeBefore;
     const char* cursor = c.text;
     uint8_t token = 0;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(c.result, MatchKeyword(10, c.statementStart, cursor, token));
+    EXPECT_EQ(c.result, MatchKeyword(run, 10, c.statementStart, cursor, token));
     EXPECT_EQ(c.err, testing::internal::GetCapturedStderr());
-    EXPECT_EQ(c.modeAfter, programRequirements.machineMode);
+    EXPECT_EQ(c.modeAfter, run.requirements.machineMode);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -71,12 +71,12 @@ const NumberCase kNumberCases[] = {
 TEST(EncodeNumber, Table) {
   for (const NumberCase& c : kNumberCases) {
     SCOPED_TRACE(c.text.substr(0, 40));
-    ResetRunState();
+    RunState run;
     const char* start = c.text.c_str();
     const char* cursor = start;
     LineBody body = {0xF5};  // PRINT
     testing::internal::CaptureStderr();
-    int result = EncodeNumber(20, cursor, body, false);
+    int result = EncodeNumber(run, 20, cursor, body, false);
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(c.result, result);
     EXPECT_EQ(c.length, static_cast<size_t>(cursor - start));
@@ -121,7 +121,6 @@ const FormCase kFormCases[] = {
 TEST(NumberForm, RangeLimits) {
   for (const FormCase& c : kFormCases) {
     SCOPED_TRACE(c.value);
-    ResetRunState();
     uint8_t out[5] = {};
     ASSERT_EQ(c.ok, FiveByteForm(c.value, out));
     if (c.ok) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/run_state.h"
+#include "base/run_state.h"
 
 namespace {
 
@@ -80,38 +80,40 @@ constexpr PreprocessCase kPreprocessCases[] = {
 TEST(PreprocessLine, Table) {
   for (const PreprocessCase& c : kPreprocessCases) {
     SCOPED_TRACE(c.raw);
-    ResetRunState();
-    conversionState.previousLineNumber = c.previous;
+    RunState run;
+    run.conversion.previousLineNumber = c.previous;
+    std::string workLine;
     const char* cursor = nullptr;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    int result = PreprocessLine(c.raw, 5, cursor);
+    int result = PreprocessLine(run, c.raw, 5, workLine, cursor);
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.result, result);
     EXPECT_EQ(c.err, err);
     EXPECT_EQ(c.out, out);
     if (c.work) {
-      EXPECT_STREQ(c.work, WorkLine());
+      EXPECT_STREQ(c.work, workLine.c_str());
       EXPECT_STREQ(c.rest, cursor);
     }
     // Empty lines leave the order of line numbers alone.
     if (result == -2) {
-      EXPECT_EQ(c.previous, conversionState.previousLineNumber);
+      EXPECT_EQ(c.previous, run.conversion.previousLineNumber);
     } else if (result >= 0) {
-      EXPECT_EQ(result, conversionState.previousLineNumber);
+      EXPECT_EQ(result, run.conversion.previousLineNumber);
     }
   }
 }
 
 TEST(PreprocessLine, WarningsOff) {
-  ResetRunState();
-  runSettings.noWarnings = true;
+  RunState run;
+  run.settings.noWarnings = true;
+  std::string workLine;
   const char* cursor = nullptr;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(-2, PreprocessLine("  \n", 1, cursor));
-  EXPECT_EQ(10, PreprocessLine("10 STOP\n", 2, cursor));
-  EXPECT_EQ(10, PreprocessLine("10 STOP\n", 3, cursor));
+  EXPECT_EQ(-2, PreprocessLine(run, "  \n", 1, workLine, cursor));
+  EXPECT_EQ(10, PreprocessLine(run, "10 STOP\n", 2, workLine, cursor));
+  EXPECT_EQ(10, PreprocessLine(run, "10 STOP\n", 3, workLine, cursor));
   EXPECT_EQ("", testing::internal::GetCapturedStdout());
 }
 

@@ -1,0 +1,80 @@
+// The records of one conversion that every subsystem shares. One RunState is
+// made for each conversion and handed down; a fresh RunState{} is the start of a
+// run, so tests, fuzz targets and the lister can convert many times in one
+// process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr uint16_t NO_AUTOSTART = 32768;
+constexpr int MAX_PROGRAM_BYTES = 41500;
+
+// Filled once from the command line, read everywhere.
+struct RunSettings {
+  bool caseIndependent = false;  // -c
+  bool quiet = false;            // -q
+  bool noWarnings = false;       // -w
+  bool syntaxCheck = true;       // cleared by -n
+  uint16_t autostartLine = NO_AUTOSTART;
+  char blockName[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  // --diagnostics=gnu: messages as compilers print them, all on stderr.
+  bool gnuDiagnostics = false;
+};
+
+// -1 no restriction, 0 128K only, 1 48K only.
+using MachineMode = int;
+// -1 none, 0 Interface 1 or Opus Discovery, 1 Interface 1, 2 Opus Discovery.
+using DeviceRequirement = int;
+
+// What the program needs, recorded by the tokeniser and the checker as they
+// meet it.
+struct ProgramRequirements {
+  MachineMode machineMode = -1;
+  DeviceRequirement deviceRequirement = -1;
+};
+
+// The line loop's run-long counters.
+struct ConversionState {
+  int sourceLineCount = 0;   // text lines read, empty and failing ones included
+  bool conversionOk = true;  // false once an error stopped the conversion
+  bool readFailed = false;   // the source could not be read to its end
+  int previousLineNumber = -1;
+};
+
+// Where in the current line a message is about, in whichever form of the
+// line the part that found it works on; the line loop maps it back to a
+// column of the text line.
+struct Spot {
+  enum Space { NONE, RAW, WORK, BODY } space = NONE;
+  size_t index = 0;  // RAW: offset in the text line; BODY: in the line body
+  const char* work = nullptr;  // WORK: a position in the work line
+};
+
+// A message held back until the line loop knows where it belongs.
+struct PendingMessage {
+  std::string text;  // as the plain form prints it, line ends included
+  Spot spot;         // where the reporter stood, if it said
+};
+
+// The state of --diagnostics=gnu.
+struct DiagnosticState {
+  std::string fileName;  // the source as given, "<stdin>" for '-'
+  Spot spot;             // set by the tokenising parts as they go
+  std::vector<PendingMessage> pending;
+};
+
+struct RunState {
+  RunSettings settings;
+  ProgramRequirements requirements;
+  ConversionState conversion;
+  // Where ReportError writes: stderr, or stdout from the moment -e is read.
+  FILE* errorStream = stderr;
+  // Where the banner, progress, warnings, summary and notes go: stdout, or
+  // stderr when the tape itself goes to stdout.
+  FILE* messageStream = stdout;
+  DiagnosticState diagnostics;
+};
