@@ -423,7 +423,9 @@ TEST(EverydayStreams, WholeProgramsThroughPipes) {
        {RemLines(41, 1000) + "420 REM " + std::string(494, 'y') + "\n",
         RemLines(42, 1000)}) {
     RunOutcome file = RunTambrix(listing, {"-q", "-n", "prog.bas"});
-    ASSERT_GT(file.Tap().size(), 41000u);
+    // The largest program there is, 41,500 bytes, and the 41,000 before the
+    // line that does not fit.
+    ASSERT_EQ(file.exitStatus == 0 ? 41525u : 41025u, file.Tap().size());
     for (Stream output : {Stream::PIPE, Stream::FILE, Stream::NONE}) {
       SCOPED_TRACE(static_cast<int>(output));
       RunSetup setup;
@@ -655,6 +657,51 @@ TEST(EverydayText, LineEndsInTheSummary) {
     RunOutcome r = RunTambrix(listing, {"-w", "-n", "prog.bas"});
     ASSERT_GE(r.out.size(), summary.size());
     EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
+  }
+}
+
+// Line ends far into a big listing, at the places where a reader working
+// in blocks must join two reads: a CR LF or a lone CR whose CR is the last
+// byte before a power of two.
+TEST(EverydayText, LineEndsAtReadBoundaries) {
+  for (size_t boundary : {4096u, 8192u, 16384u, 32768u, 65536u}) {
+    for (bool crLf : {true, false}) {
+      SCOPED_TRACE(testing::Message() << boundary << (crLf ? " CR LF" : " CR"));
+      // Lines of 500 to 1,000 bytes whose text ends at a zero byte, so the
+      // program stays small; the last one's CR stands at boundary - 1.
+      std::string listing;
+      int lines = 0;
+      auto add = [&](size_t length) {
+        std::string line = std::to_string(++lines) + " REM a";
+        line += '\0';
+        line.resize(length - (crLf ? 2 : 1), 'x');
+        listing += line + (crLf ? "\r\n" : "\r");
+      };
+      while (boundary - listing.size() > 1000) add(500);
+      add(boundary - listing.size() + (crLf ? 1 : 0));
+      ASSERT_EQ('\r', listing[boundary - 1]);
+      listing += "9999 STOP" + std::string(crLf ? "\r\n" : "\r");
+      RunOutcome r = RunTambrix(listing, {"-n", "prog.bas"});
+      EXPECT_EQ(0, r.exitStatus);
+      EXPECT_EQ("", r.err);
+      std::string summary = "Done! Listing contains " + std::to_string(lines + 1) + " lines.\n";
+      ASSERT_GE(r.out.size(), summary.size());
+      EXPECT_EQ(summary, r.out.substr(r.out.size() - summary.size()));
+      EXPECT_EQ(std::string::npos, r.out.find("WARNING")) << "a line end split in two";
+      std::vector<std::string> bodies = BodiesHex(r.Tap());
+      ASSERT_EQ(static_cast<size_t>(lines + 1), bodies.size());
+      EXPECT_EQ("EA 61 0D", bodies[lines - 1]);
+      EXPECT_EQ("E2 0D", bodies[lines]);
+      // The same listing arriving through a pipe, in whatever pieces.
+      RunSetup setup;
+      setup.input = Stream::PIPE;
+      setup.inputBytes = listing;
+      setup.output = Stream::PIPE;
+      SetupOutcome piped = RunTambrixIn(setup, {"-q", "-n", "-"});
+      EXPECT_EQ(0, piped.exitStatus);
+      EXPECT_EQ("", piped.err);
+      EXPECT_TRUE(r.Tap() == piped.out);
+    }
   }
 }
 

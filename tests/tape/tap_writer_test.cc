@@ -60,9 +60,8 @@ const TapCase kTapCases[] = {
     {"10 STOP\n", {"-a9999", "-A5", "-a9999"}, 0,
      "13 00 00 00 " + kSpaces + " 06 00 0F 27 06 00 28 08 00 FF " + kStopRecord +
          " 18"},
-    {"10 STOP\n", {"-a"}, 0,
-     "13 00 00 00 " + kSpaces + " 06 00 00 00 06 00 00 08 00 FF " + kStopRecord +
-         " 18"},
+    // -a without digits is refused, and no tape is written.
+    {"10 STOP\n", {"-a"}, 1, ""},
     {"10 STOP\n", {"-sABCDEFGH", "-sXY"}, 0,
      "13 00 00 00 58 59 43 44 45 46 47 48 20 20 06 00 00 80 06 00 8A 08 00 FF " +
          kStopRecord + " 18"},
