@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/long_options.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
 #include "lister/line_render.h"
@@ -210,11 +211,12 @@ bool IsProgramHeader(const TapBlock& block) {
 
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
-bool ReadWholeFile(const std::string& name, std::string& contents) {
-  FILE* in = std::fopen(name.c_str(), "rb");
-  struct stat st = {};
+// "-" is standard input. st: the file read, to tell it from the output.
+bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st) {
+  bool fromStdin = name == "-";
+  FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
+    if (!fromStdin) std::fclose(in);
     in = nullptr;
     errno = EISDIR;
   }
@@ -226,7 +228,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) contents.append(buf, n);
   bool failed = std::ferror(in) != 0;
-  std::fclose(in);
+  if (!fromStdin) std::fclose(in);
   if (failed) {
     ReportSystemError("ERROR - Read error");
     return false;
@@ -309,48 +311,107 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
   return true;
 }
 
-int ListerMain(int argc, const char* const* argv) {
+namespace {
+
+// The arguments as read: the settings, the file names, and whether the run
+// ends before any file is read.
+struct ListerCommandLine {
   ListerSettings settings;
   std::string inName, outName;
-  bool haveIn = false, haveOut = false, usage = false;
-  for (int i = 1; i < argc && !usage; ++i) {
+  bool haveIn = false, haveOut = false;
+  bool help = false, version = false;
+};
+
+bool SetHelp(ListerCommandLine& cl, const char*) { return cl.help = true; }
+bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; }
+
+const LongOption<ListerCommandLine> kLongOptions[] = {
+    {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
+    {"version", OptionValue::NONE, nullptr, "show the version and exit", SetVersion},
+};
+
+// Returns -1 to go on with the run, otherwise its exit status (with what
+// ends it printed).
+int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
+  bool switches = true;
+  for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] != '-') {
-      if (!haveIn) {
-        inName = arg;
-        haveIn = true;
-      } else if (!haveOut) {
-        outName = arg;
-        haveOut = true;
-      } else {
-        usage = true;
+    // A lone '-' is standard input or output, so a file name.
+    if (switches && arg[0] == '-' && arg[1] == '-' && arg[2] == '\0') {
+      switches = false;
+      continue;
+    }
+    if (switches && arg[0] == '-' && arg[1] == '-') {
+      LongOptionResult result = ApplyLongOption(kLongOptions, arg, cl);
+      if (result != LongOptionResult::APPLIED) {
+        std::fprintf(stderr,
+                     result == LongOptionResult::UNKNOWN ? "Unknown option \"%s\"\n"
+                                                         : "Invalid option \"%s\"\n",
+                     arg);
+        PrintUsage();
+        return 1;
+      }
+      if (cl.help) {
+        PrintUsage();
+        PrintLongOptions(kLongOptions, stdout);
+        return 0;
+      }
+      if (cl.version) {
+        std::fputs("tambrix-list 2.2\n", stdout);
+        return 0;
       }
       continue;
     }
-    char letter = arg[1];
-    switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
-      case 'q': settings.quiet = true; break;
-      case 'w': settings.noWarnings = true; break;
-      default:
-        if (letter == '\0') {
-          std::fputs("Unknown switch ''\n", stderr);
-        } else {
+    if (switches && arg[0] == '-' && arg[1] != '\0') {
+      char letter = arg[1];
+      switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
+        case 'q': cl.settings.quiet = true; break;
+        case 'w': cl.settings.noWarnings = true; break;
+        default:
+          // Read on, and a habit from other tools (-o out.bas) could take
+          // the wrong file for the listing.
           std::fprintf(stderr, "Unknown switch '%c'\n", letter);
-        }
-        break;
+          PrintUsage();
+          return 1;
+      }
+      continue;
+    }
+    if (!cl.haveIn) {
+      cl.inName = arg;
+      cl.haveIn = true;
+    } else if (!cl.haveOut) {
+      cl.outName = arg;
+      cl.haveOut = true;
+    } else {
+      PrintUsage();
+      return 1;
     }
   }
-  if (usage || !haveIn) {
+  if (!cl.haveIn) {
     PrintUsage();
     return 1;
   }
+  return -1;
+}
+
+}  // namespace
+
+int ListerMain(int argc, const char* const* argv) {
+  ListerCommandLine cl;
+  int ended = ReadCommandLine(argc, argv, cl);
+  if (ended >= 0) return ended;
+  const ListerSettings& settings = cl.settings;
+  bool fromStdin = cl.inName == "-";
+  bool toStdout = !cl.haveOut || cl.outName == "-";
+  std::string shownIn = fromStdin ? "standard input" : cl.inName;
   std::string image;
-  if (!ReadWholeFile(inName, image)) return 1;
-  if (haveOut) {
-    struct stat inStat = {}, outStat = {};
-    if (stat(inName.c_str(), &inStat) == 0 && stat(outName.c_str(), &outStat) == 0 &&
-        inStat.st_dev == outStat.st_dev && inStat.st_ino == outStat.st_ino) {
-      std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
+  struct stat inStat = {};
+  if (!ReadWholeFile(cl.inName, image, inStat)) return 1;
+  if (!toStdout) {
+    struct stat outStat = {};
+    if (stat(cl.outName.c_str(), &outStat) == 0 && inStat.st_dev == outStat.st_dev &&
+        inStat.st_ino == outStat.st_ino) {
+      std::fprintf(stderr, "ERROR - Output file %s is the source file\n", cl.outName.c_str());
       return 1;
     }
   }
@@ -365,15 +426,15 @@ int ListerMain(int argc, const char* const* argv) {
     return 1;
   }
   ListerTally tally;
-  bool ok = ListTapImage(image, inName, buffer, settings, tally);
+  bool ok = ListTapImage(image, shownIn, buffer, settings, tally);
   std::fclose(buffer);
   std::string listing(text ? text : "", textSize);
   std::free(text);
   if (!ok) return 1;
 
   FILE* out = stdout;
-  if (haveOut) {
-    out = std::fopen(outName.c_str(), "w");
+  if (!toStdout) {
+    out = std::fopen(cl.outName.c_str(), "w");
     if (!out) {
       ReportSystemError("ERROR - Cannot create output file");
       return 1;
