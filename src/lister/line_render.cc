@@ -705,6 +705,7 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size) {
   bool same = best.rebuilt.ok && made.size() == size &&
               std::equal(made.begin(), made.end(), body);
   listing.exact = same && reasons.empty();
+  listing.readBack = best.rebuilt.ok;
   if (best.score != SIZE_MAX) {
     if (!best.rebuilt.ok) {
       reasons.push_back("tambrix rejects it (" + best.rebuilt.error + ")");

@@ -10,6 +10,7 @@ struct LineListing {
   std::string text;     // "10 PRINT 1", without a line end
   bool exact = false;   // read back and compared byte for byte
   std::string reasons;  // what cannot come back, when not exact
+  bool readBack = false;  // tambrix -n takes the text, whatever it gives
 };
 
 // body: the record's body as stored, normally ending in 13. When no text

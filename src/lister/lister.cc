@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/long_options.h"
 #include "driver/report.h"
 #include "driver/run_state.h"
 #include "lister/line_render.h"
+#include "lister/rebuild.h"
 #include "lister/tap_reader.h"
 
 namespace {
@@ -122,6 +124,28 @@ std::string HeaderSwitches(const std::string& header, std::vector<std::string>& 
   return switches;
 }
 
+// A program's warnings, kept until its line naming the switches is out.
+struct Notes {
+  std::vector<std::string> lines;
+
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+void Notes::Add(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  if (n >= 0) {
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.pop_back();
+    lines.push_back(std::move(text));
+  }
+  va_end(again);
+  va_end(args);
+}
+
 // Lists the lines of one program; true when all of it comes back the same.
 bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* out,
                  const ListerSettings& settings, ListerTally& tally) {
@@ -129,48 +153,48 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
   std::string shown = ShownName(header.substr(1, 10));
   std::vector<std::string> problems;
   std::string switches = HeaderSwitches(header, problems);
-  if (!settings.quiet) {
-    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
-  }
+  Notes notes;
   bool same = problems.empty();
   for (const std::string& problem : problems) {
-    Warn(settings, "WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
+    notes.Add("WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
   }
   if (!ChecksumOk(headerBlock)) {
-    Warn(settings, "WARNING - Block %d has a wrong checksum\n", headerBlock.number);
+    notes.Add("WARNING - Block %d has a wrong checksum\n", headerBlock.number);
     same = false;
   }
   if (dataBlock.cut) {
-    Warn(settings, "WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
-         dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
+    notes.Add("WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
+              dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
     same = false;
   } else if (!ChecksumOk(dataBlock)) {
-    Warn(settings, "WARNING - Block %d has a wrong checksum\n", dataBlock.number);
+    notes.Add("WARNING - Block %d has a wrong checksum\n", dataBlock.number);
     same = false;
   }
   std::string data = BlockContents(dataBlock);
   unsigned dataLength = Word(header, 11), programLength = Word(header, 15);
   if (data.size() != dataLength) {
-    Warn(settings, "WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
-         shown.c_str(), data.size(), dataLength);
+    notes.Add("WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
+              shown.c_str(), data.size(), dataLength);
     same = false;
   }
   size_t area = programLength < data.size() ? programLength : data.size();
   if (programLength != dataLength) same = false;
   if (area < data.size()) {
-    Warn(settings,
-         "WARNING - Program \"%s\": the %zu bytes after the program (variables) cannot be listed\n",
-         shown.c_str(), data.size() - area);
+    notes.Add(
+        "WARNING - Program \"%s\": the %zu bytes after the program (variables) cannot be listed\n",
+        shown.c_str(), data.size() - area);
     same = false;
   }
 
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t pos = 0;
   int previous = -1;
+  std::string text;
+  std::vector<std::string> readable;  // the lines tambrix -n takes
   while (pos < area) {
     if (area - pos < 4) {
-      Warn(settings, "WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
-           shown.c_str(), area - pos);
+      notes.Add("WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
+                shown.c_str(), area - pos);
       same = false;
       break;
     }
@@ -189,9 +213,10 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     }
     for (const std::string& r : more) reasons = reasons.empty() ? r : r + "; " + reasons;
     bool exact = line.exact && more.empty();
-    std::fprintf(out, "%s\n", line.text.c_str());
+    text += line.text + "\n";
+    if (line.readBack) readable.push_back(line.text);
     if (!exact) {
-      Warn(settings, "WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
+      notes.Add("WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
       same = false;
     }
     ++tally.lines;
@@ -199,6 +224,20 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     previous = number;
     pos += 4 + length;
   }
+
+  // Tapes made with tambrix -n or by other tools may hold lines that the
+  // syntax check refuses; without -n the rebuild would stop there.
+  SyntaxVerdict syntax = CheckProgramSyntax(readable);
+  if (!syntax.ok) switches = " -n" + switches;
+  if (!settings.quiet) {
+    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
+  }
+  if (!syntax.ok) {
+    Warn(settings, "WARNING - Line %d fails the syntax check (%s); listed for tambrix -n\n",
+         syntax.lineNumber, syntax.message.c_str());
+  }
+  for (const std::string& note : notes.lines) Warn(settings, "%s", note.c_str());
+  std::fwrite(text.data(), 1, text.size(), out);
   ++tally.programs;
   if (same) ++tally.exactPrograms;
   return same;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tokeniser/number.h"
 
@@ -15,6 +16,19 @@ struct RebuiltLine {
 // line: "10 PRINT 1", no line end. Pre-processing and the statement scan
 // only: no syntax check, no order of line numbers, no length limit.
 RebuiltLine RebuildLine(const std::string& line);
+
+struct SyntaxVerdict {
+  bool ok = true;
+  int lineNumber = 0;   // the first line that fails
+  std::string message;  // the converter's, on one line
+};
+
+// lines: a program's listing lines, in order, each read by tambrix -n.
+// Converts them as one run of tambrix with its syntax check would: each line
+// checked, machine mode and interface carried from line to line (a 128K
+// command after UDG T in a USR is refused there). Their order is judged
+// elsewhere, as are line numbers above 9999.
+SyntaxVerdict CheckProgramSyntax(const std::vector<std::string>& lines);
 
 // Keeps the tokeniser quiet while it lives: warnings off, errors into a
 // sink, and the run state put back as it was afterwards.

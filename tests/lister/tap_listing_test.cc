@@ -113,7 +113,9 @@ std::vector<TapCase> Cases() {
        "WARNING - Program \"          \": 2 stray bytes after its last line cannot be listed\n"},
       {"a line longer than the block", ProgramTap("\x00\x0A\x09\x00\xF5\"ab"s), {"prog.tap"}, 3,
        "10 PRINT {22}{61}{62}\n",
-       "Program \"          \": tambrix\n"
+       "Program \"          \": tambrix -n\n"
+       "WARNING - Line 10 fails the syntax check (ERROR in line 10, statement 1 - Unexpected "
+       "end of line); listed for tambrix -n\n"
        "WARNING - Line 10 cannot be listed exactly: it is cut short; it does not end with "
        "code 0D\n"},
       {"lines out of order", ProgramTap(Record(20, "\xE2\r") + kStop), {"prog.tap"}, 3,
