@@ -203,7 +203,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     size_t available = area - pos - 4;
     bool cut = length > available;
     if (cut) length = available;
-    LineListing line = ListLine(number, bytes + pos + 4, length);
+    LineListing line = ListLine(number, bytes + pos + 4, length, settings.utf8);
+    if (line.utf8Refused) ++tally.utf8Refused;
     std::string reasons = line.reasons;
     // The order and completeness of lines are no business of the line itself.
     std::vector<std::string> more;
@@ -347,6 +348,12 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
   if (tap.strayBytes > 0) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
   }
+  if (tally.utf8Refused > 0) {
+    Warn(settings,
+         "WARNING - %d %s the escapes of --utf8 characters: tambrix does not read those back "
+         "the same\n",
+         tally.utf8Refused, tally.utf8Refused == 1 ? "line keeps" : "lines keep");
+  }
   return true;
 }
 
@@ -363,10 +370,13 @@ struct ListerCommandLine {
 
 bool SetHelp(ListerCommandLine& cl, const char*) { return cl.help = true; }
 bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; }
+bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
 
 const LongOption<ListerCommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
     {"version", OptionValue::NONE, nullptr, "show the version and exit", SetVersion},
+    {"utf8", OptionValue::NONE, nullptr, "pound, (C) and block graphics as UTF-8 characters",
+     SetUtf8},
 };
 
 // Returns -1 to go on with the run, otherwise its exit status (with what

@@ -7,6 +7,7 @@
 struct ListerSettings {
   bool quiet = false;       // -q: no line naming each program
   bool noWarnings = false;  // -w
+  bool utf8 = false;        // --utf8: pound, copyright and blocks as UTF-8
 };
 
 // What listing a whole image came to.
@@ -15,6 +16,7 @@ struct ListerTally {
   int lines = 0;
   int exactLines = 0;
   int exactPrograms = 0;  // whose header and data block come back the same
+  int utf8Refused = 0;    // lines that keep their escapes under --utf8
 };
 
 // Lists every program of the image to out; the line naming each program and

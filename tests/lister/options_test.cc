@@ -17,7 +17,8 @@ const char* const kUsage =
 
 const char* const kLongOptions =
     "       --help             show this help and exit\n"
-    "       --version          show the version and exit\n";
+    "       --version          show the version and exit\n"
+    "       --utf8             pound, (C) and block graphics as UTF-8 characters\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 
