@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -146,11 +147,31 @@ void Notes::Add(const char* format, ...) {
   va_end(args);
 }
 
-// Lists the lines of one program; true when all of it comes back the same.
-bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* out,
-                 const ListerSettings& settings, ListerTally& tally) {
+// "-3-MY_GAME" for the third program, named "MY GAME": the name's
+// blanks at the end dropped, anything a file name might not carry as '_'.
+std::string SplitPart(int index, const std::string& name) {
+  std::string safe = name;
+  while (!safe.empty() && safe.back() == ' ') safe.pop_back();
+  for (char& c : safe) {
+    uint8_t b = static_cast<uint8_t>(c);
+    bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                b == '-' || b == '_';
+    if (!keep) c = '_';
+  }
+  std::string part = "-" + std::to_string(index);
+  return safe.empty() ? part : part + "-" + safe;
+}
+
+// Lists the lines of one program, the index-th; true when all of it comes
+// back the same.
+bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int index,
+                 const ListerSettings& settings, ListerTally& tally, ProgramListing& listing) {
   std::string header = BlockContents(headerBlock);  // type, name, three words
   std::string shown = ShownName(header.substr(1, 10));
+  if (settings.split) {
+    listing.file = settings.splitStem + SplitPart(index, header.substr(1, 10)) +
+                   settings.splitExtension;
+  }
   std::vector<std::string> problems;
   std::string switches = HeaderSwitches(header, problems);
   Notes notes;
@@ -230,6 +251,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
+  // A file of its own gets the whole command that converts it.
+  if (settings.split) switches += " " + ShellWord(listing.file);
   if (!settings.quiet) {
     std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
   }
@@ -238,7 +261,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
          syntax.lineNumber, syntax.message.c_str());
   }
   for (const std::string& note : notes.lines) Warn(settings, "%s", note.c_str());
-  std::fwrite(text.data(), 1, text.size(), out);
+  listing.text = std::move(text);
   ++tally.programs;
   if (same) ++tally.exactPrograms;
   return same;
@@ -286,8 +309,9 @@ void PrintUsage() {
 
 }  // namespace
 
-bool ListTapImage(const std::string& image, const std::string& fileName, FILE* out,
-                  const ListerSettings& settings, ListerTally& tally) {
+bool ListTapImage(const std::string& image, const std::string& fileName,
+                  const ListerSettings& settings, ListerTally& tally,
+                  std::vector<ProgramListing>& programs) {
   TapImage tap;
   if (!ReadTapImage(image, tap)) {
     std::fprintf(stderr, "ERROR - %s is not a TAP file\n", fileName.c_str());
@@ -302,7 +326,6 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
     std::fprintf(stderr, "ERROR - %s holds no program\n", fileName.c_str());
     return false;
   }
-  int listed = 0;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const TapBlock& block = blocks[i];
     const TapBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
@@ -313,9 +336,9 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
              block.number);
         continue;
       }
-      // Programs one after another, an empty line between (tambrix skips it).
-      if (listed++ > 0) std::fputs("\n", out);
-      ListProgram(block, *next, out, settings, tally);
+      programs.emplace_back();
+      ListProgram(block, *next, static_cast<int>(programs.size()), settings, tally,
+                  programs.back());
       ++i;
       continue;
     }
@@ -371,12 +394,14 @@ struct ListerCommandLine {
 bool SetHelp(ListerCommandLine& cl, const char*) { return cl.help = true; }
 bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; }
 bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
+bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
 
 const LongOption<ListerCommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
     {"version", OptionValue::NONE, nullptr, "show the version and exit", SetVersion},
     {"utf8", OptionValue::NONE, nullptr, "pound, (C) and block graphics as UTF-8 characters",
      SetUtf8},
+    {"split", OptionValue::NONE, nullptr, "each program into a file: BASE-N-NAME.bas", SetSplit},
 };
 
 // Returns -1 to go on with the run, otherwise its exit status (with what
@@ -443,58 +468,119 @@ int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
   return -1;
 }
 
+struct PathParts {
+  std::string folder, base, extension;  // "games/hello.tap": "games/", "hello", ".tap"
+};
+
+// A '.' that begins the last part starts no extension.
+PathParts SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  PathParts parts{path.substr(0, start), path.substr(start), ""};
+  size_t dot = parts.base.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    parts.extension = parts.base.substr(dot);
+    parts.base.resize(dot);
+  }
+  return parts;
+}
+
+// Where --split puts the files: named after FileOut, beside it; in the
+// folder FileOut names; or in the current folder, named after FileIn.
+bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
+  if (cl.haveOut && cl.outName == "-") {
+    std::fputs("ERROR - --split writes files, not standard output\n", stderr);
+    return false;
+  }
+  std::string inStem = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
+  settings.splitExtension = ".bas";
+  if (!cl.haveOut) {
+    settings.splitStem = inStem;
+    return true;
+  }
+  struct stat st = {};
+  bool folder = cl.outName.back() == '/' ||
+                (stat(cl.outName.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (folder) {
+    settings.splitStem = cl.outName + (cl.outName.back() == '/' ? "" : "/") + inStem;
+    return true;
+  }
+  PathParts out = SplitPath(cl.outName);
+  settings.splitStem = out.folder + out.base;
+  if (!out.extension.empty()) settings.splitExtension = out.extension;
+  return true;
+}
+
+// Creating the output would empty the source if the two were one file.
+bool IsSource(const std::string& outName, const struct stat& inStat) {
+  struct stat outStat = {};
+  if (stat(outName.c_str(), &outStat) != 0 || inStat.st_dev != outStat.st_dev ||
+      inStat.st_ino != outStat.st_ino) {
+    return false;
+  }
+  std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
+  return true;
+}
+
+// Writes text to out and closes it, unless it is standard output.
+bool WriteListing(const std::string& text, FILE* out, const std::string& failure) {
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written &= std::fflush(out) == 0;
+  if (out != stdout) written &= std::fclose(out) == 0;
+  if (!written) ReportSystemError(failure.c_str());
+  return written;
+}
+
 }  // namespace
 
 int ListerMain(int argc, const char* const* argv) {
   ListerCommandLine cl;
   int ended = ReadCommandLine(argc, argv, cl);
   if (ended >= 0) return ended;
-  const ListerSettings& settings = cl.settings;
+  ListerSettings& settings = cl.settings;
   bool fromStdin = cl.inName == "-";
   bool toStdout = !cl.haveOut || cl.outName == "-";
+  if (settings.split && !SplitNames(cl, settings)) return 1;
   std::string shownIn = fromStdin ? "standard input" : cl.inName;
   std::string image;
   struct stat inStat = {};
   if (!ReadWholeFile(cl.inName, image, inStat)) return 1;
-  if (!toStdout) {
-    struct stat outStat = {};
-    if (stat(cl.outName.c_str(), &outStat) == 0 && inStat.st_dev == outStat.st_dev &&
-        inStat.st_ino == outStat.st_ino) {
-      std::fprintf(stderr, "ERROR - Output file %s is the source file\n", cl.outName.c_str());
-      return 1;
-    }
-  }
+  if (!settings.split && !toStdout && IsSource(cl.outName, inStat)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a
   // file that holds no program.
-  char* text = nullptr;
-  size_t textSize = 0;
-  FILE* buffer = open_memstream(&text, &textSize);
-  if (!buffer) {
-    ReportSystemError("ERROR - Cannot list");
-    return 1;
-  }
   ListerTally tally;
-  bool ok = ListTapImage(image, shownIn, buffer, settings, tally);
-  std::fclose(buffer);
-  std::string listing(text ? text : "", textSize);
-  std::free(text);
-  if (!ok) return 1;
+  std::vector<ProgramListing> programs;
+  if (!ListTapImage(image, shownIn, settings, tally, programs)) return 1;
 
-  FILE* out = stdout;
-  if (!toStdout) {
-    out = std::fopen(cl.outName.c_str(), "w");
-    if (!out) {
-      ReportSystemError("ERROR - Cannot create output file");
-      return 1;
+  if (settings.split) {
+    for (const ProgramListing& program : programs) {
+      if (IsSource(program.file, inStat)) return 1;
     }
-  }
-  bool written = std::fwrite(listing.data(), 1, listing.size(), out) == listing.size();
-  written &= std::fflush(out) == 0;
-  if (out != stdout) written &= std::fclose(out) == 0;
-  if (!written) {
-    ReportSystemError("ERROR - Write error");
-    return 1;
+    for (const ProgramListing& program : programs) {
+      FILE* out = std::fopen(program.file.c_str(), "w");
+      if (!out) {
+        ReportSystemError(("ERROR - Cannot create output file " + program.file).c_str());
+        return 1;
+      }
+      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file)) return 1;
+    }
+  } else {
+    // Programs one after another, an empty line between (tambrix skips it).
+    std::string listing;
+    for (const ProgramListing& program : programs) {
+      if (!listing.empty()) listing += "\n";
+      listing += program.text;
+    }
+    FILE* out = stdout;
+    if (!toStdout) {
+      out = std::fopen(cl.outName.c_str(), "w");
+      if (!out) {
+        ReportSystemError("ERROR - Cannot create output file");
+        return 1;
+      }
+    }
+    if (!WriteListing(listing, out, "ERROR - Write error")) return 1;
   }
   return tally.exactPrograms == tally.programs ? 0 : 3;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,10 +33,13 @@ void CollectFiles(const std::filesystem::path& dir, const std::string& prefix,
 }  // namespace
 
 ListOutcome RunLister(const std::string& image, const std::vector<std::string>& args,
-                      bool imageOnStdin) {
+                      bool imageOnStdin, const std::map<std::string, std::string>& more) {
   char tmpl[] = "/tmp/tbxlist-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::ofstream(dir + "/prog.tap", std::ios::binary) << image;
+  for (const auto& [name, contents] : more) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << contents;
+  }
   ListOutcome r;
   if (imageOnStdin) {
     std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" < prog.tap", TAMBRIX_LIST_BINARY};
@@ -75,17 +79,30 @@ std::string Record(int number, const std::string& body) {
 
 namespace {
 
-// Enough of a POSIX shell for what the lister prints: blanks between words,
-// '...' quoting, a backslash before one character.
+// Enough of a shell for what the lister prints: blanks between words,
+// '...' quoting, $'...' with \xHH, \\ and \' in it, a backslash before
+// one character.
 std::vector<std::string> ShellWords(const std::string& line) {
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false, quoted = false, dollar = false;
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
-    if (quoted) {
+    if (quoted && dollar && c == '\\' && i + 1 < line.size()) {
+      char e = line[++i];
+      if (e == 'x' && i + 2 < line.size()) {
+        word += static_cast<char>(std::strtol(line.substr(i + 1, 2).c_str(), nullptr, 16));
+        i += 2;
+      } else {
+        word += e;
+      }
+    } else if (quoted) {
       if (c == '\'') quoted = false; else word += c;
+    } else if (c == '$' && i + 1 < line.size() && line[i + 1] == '\'') {
+      quoted = dollar = inWord = true;
+      ++i;
     } else if (c == '\'') {
+      dollar = false;
       quoted = inWord = true;
     } else if (c == '\\' && i + 1 < line.size()) {
       word += line[++i];

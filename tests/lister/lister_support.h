@@ -17,9 +17,11 @@ struct ListOutcome {
 
 // Writes image to prog.tap in a fresh folder and runs tambrix-list there
 // with args (which name prog.tap, and out.bas to get `listing`). With
-// imageOnStdin, standard input is prog.tap instead of /dev/null.
+// imageOnStdin, standard input is prog.tap instead of /dev/null; more: other
+// files to put in the folder first, by name.
 ListOutcome RunLister(const std::string& image, const std::vector<std::string>& args,
-                      bool imageOnStdin = false);
+                      bool imageOnStdin = false,
+                      const std::map<std::string, std::string>& more = {});
 
 // One TAP block: length, flag, contents, checksum.
 std::string TapBlockOf(int flag, const std::string& contents);
