@@ -251,8 +251,11 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
-  // A file of its own gets the whole command that converts it.
-  if (settings.split) switches += " " + ShellWord(listing.file);
+  // A file of its own gets the whole command that converts it; a name
+  // that begins with '-' would be read as a switch.
+  if (settings.split) {
+    switches += " " + ShellWord(listing.file[0] == '-' ? "./" + listing.file : listing.file);
+  }
   if (!settings.quiet) {
     std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
   }
@@ -499,10 +502,10 @@ bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
     return true;
   }
   struct stat st = {};
-  bool folder = cl.outName.back() == '/' ||
-                (stat(cl.outName.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  bool slash = !cl.outName.empty() && cl.outName.back() == '/';
+  bool folder = slash || (stat(cl.outName.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   if (folder) {
-    settings.splitStem = cl.outName + (cl.outName.back() == '/' ? "" : "/") + inStem;
+    settings.splitStem = cl.outName + (slash ? "" : "/") + inStem;
     return true;
   }
   PathParts out = SplitPath(cl.outName);

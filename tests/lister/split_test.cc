@@ -63,6 +63,9 @@ const SplitCase kCases[] = {
      ".bas"},
     {"into the folder FileOut names", {"--split", "prog.tap", "."}, false, "./", "prog", ".bas"},
     {"from standard input", {"--split", "-"}, true, "", "tape", ".bas"},
+    // The printed command must not take the file for a switch.
+    {"a FileOut that begins with '-'", {"--split", "--", "prog.tap", "-x.txt"}, false, "./",
+     "-x", ".txt"},
     {"from standard input, quiet", {"-q", "--split", "-"}, true, "", "tape", ".bas"},
 };
 
