@@ -205,7 +205,7 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
     if (keyword == TOKEN_REM) return true;
     if (keyword != ':') {
       Statement s{run, lineNumber, statementNumber, keyword, cursor};
-      if (!CheckStatement(s)) return fail(s.cursor);
+      if (!CheckStatement(s)) return fail(s.faultAt ? s.faultAt : s.cursor);
       cursor = s.cursor;
       if (keyword == TOKEN_IF) continue;
       if (!IsEndOfStatement(*cursor)) {
