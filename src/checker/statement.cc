@@ -19,9 +19,11 @@ constexpr uint8_t TAB_CONTROL = 23;
 // of each number form go. It stops at the body's first 13 and never reads
 // past `length`, whatever the bytes say.
 // How far one body byte reaches in the copy's walk, and whether it is kept.
-size_t CopyStep(uint8_t code, bool& kept) {
-  kept = code > ' ' || code == NUMBER_MARKER;
+inline size_t CopyStep(uint8_t code, bool& kept) {
+  kept = true;
+  if (code > ' ') return 1;
   if (code == NUMBER_MARKER) return 6;
+  kept = false;
   if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 2;
   if (code == AT_CONTROL || code == TAB_CONTROL) return 3;
   return 1;

@@ -169,9 +169,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     ++state.sourceLineCount;
     // Every byte read counts, zero bytes too; a zero byte in a line of
     // fair length still ends its text (pre-processing stops there).
-    maps.workToRaw.clear();
-    maps.bodyToWork.clear();
-    SetSpot(run, Spot::NONE, 0);
+    if (gnu) SetSpot(run, Spot::NONE, 0);
     if (line.size() - 1 >= MAX_READ) {
       SetSpot(run, Spot::RAW, MAX_READ - 1);
       ReportError(run, "ERROR - Line %d too long\n", state.sourceLineCount);
@@ -201,11 +199,11 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
       std::fflush(run.messageStream);
     }
     body.clear();
-    SetSpot(run, Spot::NONE, 0);
+    if (gnu) SetSpot(run, Spot::NONE, 0);
     bool ok = TokeniseLine(run, lineNumber, cursor, body, gnu ? &maps.bodyToWork : nullptr);
     body.push_back(END_OF_LINE);
     if (ok && run.settings.syntaxCheck) {
-      SetSpot(run, Spot::NONE, 0);
+      if (gnu) SetSpot(run, Spot::NONE, 0);
       ok = CheckLineSyntax(run, lineNumber, body.data(), body.size(), checkingCopy);
     }
     flush();
@@ -220,7 +218,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     record.push_back(static_cast<uint8_t>(length & 0xFF));
     record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
     record.insert(record.end(), body.begin(), body.end());
-    SetSpot(run, Spot::RAW, 0);
+    if (gnu) SetSpot(run, Spot::RAW, 0);
     bool appended = AppendLineRecord(run, writer, output, record.data(), record.size(),
                                      lineNumber);
     flush();

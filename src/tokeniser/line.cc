@@ -57,8 +57,14 @@ bool CopyRemText(RunState& run, int lineNumber, const char*& cursor, LineBody& b
 
 }  // namespace
 
-bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& body,
-                  BodyMap* map) {
+namespace {
+
+// Two instances: with Track, where each byte came from is recorded and the
+// messages say where they belong; without, the plain run pays nothing.
+template <bool Track>
+bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
+          BodyMap* map) {
+  if constexpr (!Track) map = nullptr;
   bool expectKeyword = true, inQuotes = false;
   bool inDefFn = false, inDefFnParams = false;
   int bracketDepth = 0, statementNumber = 1;
@@ -70,7 +76,7 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
   const char* start = cursor;  // where the element being scanned began
   if (map) map->clear();
   while (*cursor != '\0') {
-    if (map) {
+    if constexpr (Track) {
       Attribute(map, body, start);
       SetWorkSpot(run, cursor);
     }
@@ -218,4 +224,12 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& body,
+                  BodyMap* map) {
+  return map ? Scan<true>(run, lineNumber, cursor, body, map)
+             : Scan<false>(run, lineNumber, cursor, body, nullptr);
 }

@@ -48,19 +48,6 @@ struct Cleaned {
   size_t openQuoteAt = 0;  // offset of the quote of an unended string
 };
 
-// Writes one work character made from the raw one at `from`; with Track,
-// also where it came from. Two instances, so the plain run pays nothing.
-template <bool Track>
-struct WorkWriter {
-  char* out;
-  const unsigned char* raw;
-  std::vector<uint32_t>* map;
-  void Put(const unsigned char* from, char c) {
-    *out++ = c;
-    if constexpr (Track) map->push_back(static_cast<uint32_t>(from - raw));
-  }
-};
-
 template <bool Track>
 Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>* map) {
   // A raw character gives at most one, a UTF-8 sequence of two or three at
@@ -68,8 +55,15 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
   // grows.
   size_t rawLength = std::strlen(rawLine);
   if (workLine.size() < 2 * rawLength + 1) workLine.resize(2 * rawLength + 1);
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(rawLine);
-  WorkWriter<Track> w{workLine.data(), p, map};
+  const unsigned char* const raw = reinterpret_cast<const unsigned char*>(rawLine);
+  const unsigned char* p = raw;
+  char* out = workLine.data();
+  // One work character made from the raw one at `from`; with Track, also
+  // where it came from. Two instances, so the plain run pays nothing.
+  auto put = [&](const unsigned char* from, char c) {
+    *out++ = c;
+    if constexpr (Track) map->push_back(static_cast<uint32_t>(from - raw));
+  };
   if constexpr (Track) map->clear();
   enum class Mode { STATEMENT, STRING, REM } mode = Mode::STATEMENT;
   bool lastWasSpace = false;
@@ -79,7 +73,7 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
     uint8_t k = kClass[c];
     if (k == PLAIN || (mode != Mode::STATEMENT && k != QUOTE && k >= BLANK)) {
       // the bulk of every line: copied as it is
-      w.Put(p, static_cast<char>(c));
+      put(p, static_cast<char>(c));
       ++p;
       if (mode == Mode::STATEMENT) lastWasSpace = false;
       continue;
@@ -89,7 +83,7 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
         more = false;
         break;
       case TAB:
-        w.Put(p, '\x06');
+        put(p, '\x06');
         ++p;
         break;
       case UTF8: {
@@ -100,18 +94,18 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
         if (length == 0) {
           result.lineGood = false;
           result.stopper = c;
-          result.stopperAt = static_cast<size_t>(p - w.raw);
+          result.stopperAt = static_cast<size_t>(p - raw);
           more = false;
           break;
         }
         if (code == '`') {
-          w.Put(p, '`');
+          put(p, '`');
         } else {
           static const char kHex[] = "0123456789ABCDEF";
-          w.Put(p, '{');
-          w.Put(p, kHex[code >> 4]);
-          w.Put(p, kHex[code & 15]);
-          w.Put(p, '}');
+          put(p, '{');
+          put(p, kHex[code >> 4]);
+          put(p, kHex[code & 15]);
+          put(p, '}');
         }
         p += length;
         if (mode == Mode::STATEMENT) lastWasSpace = false;
@@ -120,15 +114,15 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
       case BAD:
         result.lineGood = false;
         result.stopper = c;
-        result.stopperAt = static_cast<size_t>(p - w.raw);
+        result.stopperAt = static_cast<size_t>(p - raw);
         more = false;
         break;
       case QUOTE:
-        w.Put(p, '"');
+        put(p, '"');
         if (mode == Mode::STATEMENT) {
           lastWasSpace = false;
           mode = Mode::STRING;
-          result.openQuoteAt = static_cast<size_t>(p - w.raw);
+          result.openQuoteAt = static_cast<size_t>(p - raw);
         } else if (mode == Mode::STRING) {
           mode = Mode::STATEMENT;
         }
@@ -138,13 +132,13 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
         if (StartsRemMode(reinterpret_cast<const char*>(p))) {
           // The blank or colon before REM is kept as it is.
           mode = Mode::REM;
-          w.Put(p, static_cast<char>(c));
+          put(p, static_cast<char>(c));
         } else if (c == ':') {
-          w.Put(p, ':');
+          put(p, ':');
           lastWasSpace = false;
         } else {
           // runs of blanks outside strings and REM shrink to one
-          if (!lastWasSpace) w.Put(p, ' ');
+          if (!lastWasSpace) put(p, ' ');
           lastWasSpace = true;
         }
         ++p;
@@ -152,7 +146,7 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
     }
   }
   // The end of the text stands where the line stopped.
-  w.Put(p, '\0');
+  put(p, '\0');
   result.inString = mode == Mode::STRING;
   // A line simply ends at its CR or LF.
   if (!result.lineGood && (result.stopper == '\r' || result.stopper == '\n')) {
@@ -210,7 +204,9 @@ int PreprocessLine(RunState& run, const char* rawLine, int sourceLineCount,
     result = -1;
   } else {
     // About the number itself, where the first digit stands.
-    SetWorkSpot(run, workLine.c_str() + std::strspn(workLine.c_str(), " "));
+    const char* digits = workLine.c_str();
+    while (*digits == ' ') ++digits;
+    SetWorkSpot(run, digits);
     int previous = run.conversion.previousLineNumber;
     if (previous >= 0 && number < previous) {
       ReportError(run,
