@@ -4,9 +4,11 @@
 // process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/line_origin.h"
 
@@ -26,6 +28,8 @@ struct RunSettings {
   bool labels = false;
   int labelStart = 10, labelStep = 10;
   std::string autostartLabel;  // -a@name: resolved once the labels are known
+  // --diagnostics=gnu: messages as compilers print them, all on stderr.
+  bool gnuDiagnostics = false;
 };
 
 // -1 no restriction, 0 128K only, 1 48K only.
@@ -48,6 +52,28 @@ struct ConversionState {
   int previousLineNumber = -1;
 };
 
+// Where in the current line a message is about, in whichever form of the
+// line the part that found it works on; the line loop maps it back to a
+// column of the text line.
+struct Spot {
+  enum Space { NONE, RAW, WORK, BODY } space = NONE;
+  size_t index = 0;  // RAW: offset in the text line; BODY: in the line body
+  const char* work = nullptr;  // WORK: a position in the work line
+};
+
+// A message held back until the line loop knows where it belongs.
+struct PendingMessage {
+  std::string text;  // as the plain form prints it, line ends included
+  Spot spot;         // where the reporter stood, if it said
+};
+
+// The state of --diagnostics=gnu.
+struct DiagnosticState {
+  std::string fileName;  // the source as given, "<stdin>" for '-'
+  Spot spot;             // set by the tokenising parts as they go
+  std::vector<PendingMessage> pending;
+};
+
 struct RunState {
   RunSettings settings;
   ProgramRequirements requirements;
@@ -60,4 +86,5 @@ struct RunState {
   // Label mode: where the line being read or converted came from; its
   // messages name the text line. Null otherwise.
   const LineOrigin* lineOrigin = nullptr;
+  DiagnosticState diagnostics;
 };

@@ -7,6 +7,7 @@
 
 #include "base/report.h"
 #include "checker/checker.h"
+#include "tokeniser/hints.h"
 #include "tokeniser/labels.h"
 #include "tokeniser/line.h"
 #include "tokeniser/preprocess.h"
@@ -77,44 +78,148 @@ struct LineReader {
   }
 };
 
+// The text line's bytes as an editor shows them: to its line end or first
+// zero byte.
+std::string ShownLine(const char* line) {
+  std::string shown(line);
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+    shown.pop_back();
+  }
+  return shown;
+}
+
+// Text line `textLine` of a labelled line as written, its continuation
+// mark included.
+std::string ShownTextLine(const LabelledLine& labelled, int textLine) {
+  const std::vector<size_t>& starts = labelled.origin.continuations;
+  size_t index = static_cast<size_t>(textLine - labelled.origin.textLine);
+  size_t begin = index == 0 ? 0 : starts[index - 1];
+  size_t end = index < starts.size() ? starts[index] : labelled.text.size();
+  std::string shown = labelled.text.substr(begin, end - begin);
+  if (index < starts.size()) shown += '\\';
+  return ShownLine(shown.c_str());
+}
+
+// The forms of the current line a spot can point into, and how each maps
+// back to the text line.
+struct LineMaps {
+  const std::string* workLine;
+  std::vector<uint32_t> workToRaw;  // with the end of the text last
+  BodyMap bodyToWork;
+};
+
+// 1-based column in the text line of a spot; 0 when it says nothing.
+size_t ColumnOf(const Spot& spot, const LineMaps& maps) {
+  const char* work = spot.work;
+  switch (spot.space) {
+    case Spot::NONE:
+      return 0;
+    case Spot::RAW:
+      return spot.index + 1;
+    case Spot::BODY:
+      // The final 13 and anything behind the map: the end of the line.
+      work = spot.index < maps.bodyToWork.size() ? maps.bodyToWork[spot.index] : nullptr;
+      if (!work) return maps.workToRaw.empty() ? 0 : maps.workToRaw.back() + 1;
+      break;
+    case Spot::WORK:
+      break;
+  }
+  size_t at = static_cast<size_t>(work - maps.workLine->data());
+  if (at >= maps.workToRaw.size()) return 0;
+  return maps.workToRaw[at] + 1;
+}
+
+// The line the messages of a conversion step belong to: the text line read,
+// or in label mode the text the rewrite made and the line it came from.
+struct MessagePlace {
+  const char* raw;
+  const LabelledLine* labelled = nullptr;
+};
+
+// Prints the messages held for this line in the gnu form, each at its spot
+// (or at the spot the run stands on now, for those reported before anyone
+// said where), the first error with the hints its fault suggests.
+void FlushLine(RunState& run, const MessagePlace& place, const LineMaps& maps) {
+  std::vector<PendingMessage> pending;
+  pending.swap(run.diagnostics.pending);
+  if (pending.empty()) return;
+  bool hinted = false;
+  for (const PendingMessage& message : pending) {
+    const Spot& spot = message.spot.space != Spot::NONE ? message.spot : run.diagnostics.spot;
+    size_t column = ColumnOf(spot, maps);
+    int textLine = run.conversion.sourceLineCount;
+    std::string shown;
+    if (place.labelled) {
+      // A column of the rewritten text, taken back to the text as written.
+      const LabelledLine& labelled = *place.labelled;
+      SourcePosition at = column > 0 ? MapToSource(labelled.origin, column - 1)
+                                     : SourcePosition{labelled.origin.textLine, 0};
+      textLine = at.textLine;
+      column = static_cast<size_t>(at.column);
+      shown = ShownTextLine(labelled, textLine);
+    } else {
+      shown = ShownLine(place.raw);
+    }
+    std::vector<std::string> hints;
+    if (!hinted && message.text.compare(0, 5, "ERROR") == 0) {
+      hints = HintsFor(run, message.text, shown, column);
+      hinted = true;
+    }
+    PrintGnuMessage(run, message.text, textLine, &shown, column, hints);
+  }
+}
+
 // The buffers one line's conversion needs, kept from line to line.
 struct LineBuffers {
   LineBody body, record;
   // The pre-processed text of the current line; it only ever grows.
   std::string workLine;
+  std::vector<uint8_t> checkingCopy;
+  LineMaps maps{&workLine, {}, {}};
   LineBuffers() {
     body.reserve(8192);
     record.reserve(8192);
   }
 };
 
-// Pre-processes, tokenises, checks and writes one text line. False when the
+// Pre-processes, tokenises, checks and writes one raw line. False when the
 // conversion stops (message printed); a skipped empty line goes on.
-bool ConvertLine(RunState& run, LineBuffers& buffers, const char* text, TapWriter& writer,
-                 FILE* output) {
+bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
+                 TapWriter& writer, FILE* output) {
   ConversionState& state = run.conversion;
+  // Only messages that name a column need to know where bytes came from.
+  const bool gnu = run.settings.gnuDiagnostics;
+  LineMaps& maps = buffers.maps;
+  auto flush = [&] {
+    if (gnu) FlushLine(run, place, maps);
+  };
   const char* cursor = nullptr;
-  int lineNumber =
-      PreprocessLine(run, text, state.sourceLineCount, buffers.workLine, cursor);
+  int lineNumber = PreprocessLine(run, place.raw, state.sourceLineCount, buffers.workLine,
+                                  cursor, gnu ? &maps.workToRaw : nullptr);
+  flush();
   if (lineNumber == -1) return false;
   if (lineNumber < 0) return true;
   if (lineNumber >= 10000) {
     ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
                 lineNumber);
+    flush();
     return false;
   }
-  if (!run.settings.quiet) {
+  if (!run.settings.quiet && !gnu) {
     std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
                  state.sourceLineCount, lineNumber);
     std::fflush(run.messageStream);
   }
   LineBody& body = buffers.body;
   body.clear();
-  bool ok = TokeniseLine(run, lineNumber, cursor, body);
+  if (gnu) SetSpot(run, Spot::NONE, 0);
+  bool ok = TokeniseLine(run, lineNumber, cursor, body, gnu ? &maps.bodyToWork : nullptr);
   body.push_back(END_OF_LINE);
   if (ok && run.settings.syntaxCheck) {
-    ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
+    if (gnu) SetSpot(run, Spot::NONE, 0);
+    ok = CheckLineSyntax(run, lineNumber, body.data(), body.size(), buffers.checkingCopy);
   }
+  flush();
   if (!ok) return false;
   size_t length = body.size();
   LineBody& record = buffers.record;
@@ -124,13 +229,28 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const char* text, TapWrite
   record.push_back(static_cast<uint8_t>(length & 0xFF));
   record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
   record.insert(record.end(), body.begin(), body.end());
-  return AppendLineRecord(run, writer, output, record.data(), record.size(), lineNumber);
+  if (gnu) SetSpot(run, Spot::RAW, 0);
+  bool appended = AppendLineRecord(run, writer, output, record.data(), record.size(),
+                                   lineNumber);
+  flush();
+  return appended;
 }
 
-void StopOnReadError(ConversionState& state) {
-  ReportSystemError("ERROR - Read error");
-  state.readFailed = true;
-  state.conversionOk = false;
+void StopOnReadError(RunState& run) {
+  ReportSystemError(run, "ERROR - Read error");
+  run.conversion.readFailed = true;
+  run.conversion.conversionOk = false;
+}
+
+// Prints what the first pass of label mode held in the gnu form, at the
+// place in the text it names.
+void FlushFirstPass(RunState& run, const LabelledListing& listing) {
+  if (!run.settings.gnuDiagnostics) return;
+  for (const PendingMessage& message : run.diagnostics.pending) {
+    PrintGnuMessage(run, message.text, listing.fault.textLine, nullptr,
+                    static_cast<size_t>(listing.fault.column), {});
+  }
+  run.diagnostics.pending.clear();
 }
 
 // Every text line is read, numbered and its definitions collected before
@@ -143,24 +263,25 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
   line.reserve(MAX_READ + 1);
   ConversionState& state = run.conversion;
   LabelledListing listing;
-  while (reader.ReadLine(line)) {
+  bool ok = true;
+  while (ok && reader.ReadLine(line)) {
     ++state.sourceLineCount;
     if (line.size() - 1 >= MAX_READ) {
+      listing.fault = {state.sourceLineCount, static_cast<int>(MAX_READ)};
       ReportError(run, "ERROR - Text line %d too long\n", state.sourceLineCount);
-      state.conversionOk = false;
-      return;
-    }
-    if (!ReadLabelledTextLine(run, listing, line.data(), line.size() - 1,
-                              state.sourceLineCount)) {
-      state.conversionOk = false;
-      return;
+      ok = false;
+    } else {
+      ok = ReadLabelledTextLine(run, listing, line.data(), line.size() - 1,
+                                state.sourceLineCount);
     }
   }
-  if (reader.failed) {
-    StopOnReadError(state);
+  if (ok && reader.failed) {
+    StopOnReadError(run);
     return;
   }
-  if (!FinishLabelledListing(run, listing)) {
+  ok = ok && FinishLabelledListing(run, listing);
+  FlushFirstPass(run, listing);
+  if (!ok) {
     state.conversionOk = false;
     return;
   }
@@ -172,8 +293,14 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
     // A line that fails leaves the text lines before it as the ones done.
     state.sourceLineCount = labelled.origin.textLine;
     run.lineOrigin = &labelled.origin;
-    bool ok = RewriteLabelledLine(run, listing, labelled, text) &&
-              ConvertLine(run, buffers, text.c_str(), writer, output);
+    if (run.settings.gnuDiagnostics) SetSpot(run, Spot::NONE, 0);
+    ok = RewriteLabelledLine(run, listing, labelled, text);
+    MessagePlace place{text.c_str(), &labelled};
+    if (!ok) {
+      if (run.settings.gnuDiagnostics) FlushLine(run, place, buffers.maps);
+    } else {
+      ok = ConvertLine(run, buffers, place, writer, output);
+    }
     run.lineOrigin = nullptr;
     if (!ok) {
       state.conversionOk = false;
@@ -195,20 +322,25 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
   line.reserve(MAX_READ + 1);
   LineBuffers buffers;
   ConversionState& state = run.conversion;
+  const bool gnu = run.settings.gnuDiagnostics;
   while (state.conversionOk) {
     if (!reader.ReadLine(line)) {
-      if (reader.failed) StopOnReadError(state);
+      if (reader.failed) StopOnReadError(run);
       return;
     }
     ++state.sourceLineCount;
     // Every byte read counts, zero bytes too; a zero byte in a line of
     // fair length still ends its text (pre-processing stops there).
+    if (gnu) SetSpot(run, Spot::NONE, 0);
+    MessagePlace place{line.data()};
     if (line.size() - 1 >= MAX_READ) {
+      SetSpot(run, Spot::RAW, MAX_READ - 1);
       ReportError(run, "ERROR - Line %d too long\n", state.sourceLineCount);
+      if (gnu) FlushLine(run, place, buffers.maps);
       state.conversionOk = false;
       return;
     }
-    if (!ConvertLine(run, buffers, line.data(), writer, output)) {
+    if (!ConvertLine(run, buffers, place, writer, output)) {
       state.conversionOk = false;
       return;
     }

@@ -17,19 +17,11 @@ size_t SkipIndent(const std::string& text, size_t p) {
   return p;
 }
 
-// The text line that a position of the joined text was written in.
-int TextLineAt(const LineOrigin& origin, size_t position) {
-  int textLine = origin.textLine;
-  for (size_t start : origin.continuations) {
-    if (position < start) break;
-    ++textLine;
-  }
-  return textLine;
-}
-
 // The usual line-number messages, naming the text line through
 // run.lineOrigin.
-bool ReportNumberError(RunState& run, const LabelledLine& line, int previous) {
+bool ReportNumberError(RunState& run, LabelledListing& listing, const LabelledLine& line,
+                       int previous) {
+  listing.fault = MapToSource(line.origin, line.bodyStart);
   run.lineOrigin = &line.origin;
   if (line.number >= 10000) {
     ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
@@ -50,7 +42,8 @@ bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
     size_t length = LabelNameLength(text.c_str() + p + 1);
     size_t colon = p + 1 + length;
     if (length == 0 || colon >= text.size() || text[colon] != ':') break;
-    listing.waiting.emplace_back(text.substr(p + 1, length), TextLineAt(line.origin, p));
+    // Nothing is rewritten yet, so the mapping is that of the joins.
+    listing.waiting.emplace_back(text.substr(p + 1, length), MapToSource(line.origin, p));
     p = SkipIndent(text, colon + 1);
   }
   // Only definitions, or only blanks: nothing of the program yet.
@@ -69,15 +62,16 @@ bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
   }
   if (line.number >= 10000 ||
       (listing.previousNumber >= 0 && line.number < listing.previousNumber)) {
-    return ReportNumberError(run, line, listing.previousNumber);
+    return ReportNumberError(run, listing, line, listing.previousNumber);
   }
-  for (const auto& [name, textLine] : listing.waiting) {
-    auto [at, added] = listing.labels.try_emplace(name, LabelDefinition{line.number, textLine});
+  for (const auto& [name, where] : listing.waiting) {
+    auto [at, added] = listing.labels.try_emplace(name, LabelDefinition{line.number, where});
     if (!added) {
+      listing.fault = where;
       ReportError(run,
                   "ERROR - Label \"@%s\" in text line %d is already defined in text "
                   "line %d\n",
-                  name.c_str(), textLine, at->second.textLine);
+                  name.c_str(), where.textLine, at->second.where.textLine);
       return false;
     }
   }
@@ -86,6 +80,7 @@ bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
   listing.nextNumber = line.number + run.settings.labelStep;
   listing.textBytes += text.size();
   if (listing.textBytes > MAX_LABELLED_TEXT) {
+    listing.fault = {line.origin.textLine, 0};
     ReportError(run,
                 "ERROR - Text line %d: the listing holds more than %zu bytes of program "
                 "text\n",
@@ -163,9 +158,10 @@ bool FinishLabelledListing(RunState& run, LabelledListing& listing) {
     if (!FinishLine(run, listing, listing.open)) return false;
   }
   if (!listing.waiting.empty()) {
-    const auto& [name, textLine] = listing.waiting.front();
+    const auto& [name, where] = listing.waiting.front();
+    listing.fault = where;
     ReportError(run, "ERROR - Label \"@%s\" in text line %d has no program line after it\n",
-                name.c_str(), textLine);
+                name.c_str(), where.textLine);
     return false;
   }
   const std::string& autostart = run.settings.autostartLabel;
@@ -213,6 +209,7 @@ bool RewriteLabelledLine(RunState& run, const LabelledListing& listing, Labelled
       break;
     }
     if (c == '@') {
+      SetSpot(run, Spot::RAW, out.size());
       size_t length = LabelNameLength(text.c_str() + p + 1);
       if (length == 0) {
         ReportError(run,

@@ -31,8 +31,8 @@ struct LabelledLine {
 };
 
 struct LabelDefinition {
-  int number;    // the line number it stands for
-  int textLine;  // where it is defined
+  int number;            // the line number it stands for
+  SourcePosition where;  // its '@'
 };
 
 // What the first pass collects, and the text line it is in the middle of.
@@ -42,10 +42,13 @@ struct LabelledListing {
   LabelledLine open;  // the line being read, while it continues
   bool continuing = false;
   // Definitions on lines of their own, for the next program line.
-  std::vector<std::pair<std::string, int>> waiting;  // name, text line
+  std::vector<std::pair<std::string, SourcePosition>> waiting;
   int previousNumber = -1;
   int nextNumber = -1;  // -1 until the first program line
   size_t textBytes = 0;
+  // Where the first pass found the fault it reported (a text line of 0:
+  // the listing as a whole; a column of 0: the line as a whole).
+  SourcePosition fault = {0, 0};
 };
 
 // First pass: one text line of `length` bytes, its line end included (LF,
@@ -64,6 +67,6 @@ bool FinishLabelledListing(RunState& run, LabelledListing& listing);
 // strings and REM text replaced by the digits of its line's number; the
 // edits are added to line.origin. False after an error message (the
 // messages name the text line through run.lineOrigin, which the caller
-// sets).
+// sets; the run's spot is left on the fault in out).
 bool RewriteLabelledLine(RunState& run, const LabelledListing& listing, LabelledLine& line,
                          std::string& out);
