@@ -40,6 +40,7 @@ struct Piece {
   int level = 0;
   int maxLevel = 0;
   bool fixed = false;  // the search leaves its level alone
+  bool hiddenDiffers = false;  // NUMBER: the stored form is not its text's
 };
 
 // NAME levels escape its last character (so that a keyword may follow),
@@ -221,8 +222,11 @@ bool EatsBlanks(const Piece& p, const Form& f) {
 
 // The statement text of the line, behind "N ". The blanks are chosen for
 // the escapes even where utf8 writes their characters instead.
-std::string JoinPieces(const std::vector<Piece>& pieces, bool utf8 = false) {
+// offsets, if given, gets where each piece's text begins.
+std::string JoinPieces(const std::vector<Piece>& pieces, bool utf8 = false,
+                       std::vector<size_t>* offsets = nullptr) {
   std::string text;
+  if (offsets) offsets->assign(pieces.size(), 0);
   bool eats = true;  // after the line number the converter skips blanks
   bool prevBlank = true;
   const Piece* prev = nullptr;
@@ -245,6 +249,7 @@ std::string JoinPieces(const std::vector<Piece>& pieces, bool utf8 = false) {
     }
     if (prev && eats && !prevBlank && WantsBlank(*prev, prevForm, p, f)) text += ' ';
     std::string character = utf8 ? Utf8Form(p) : "";
+    if (offsets) (*offsets)[i] = text.size();
     text += character.empty() ? f.text : character;
     prevBlank = f.text.back() == ' ';
     eats = EatsBlanks(p, f);
@@ -345,6 +350,7 @@ void AddNumber(LineParse& lp, size_t& i) {
                          std::string(scratch.begin() + static_cast<long>(context), scratch.end()),
                          0);
     lp.pieces[at].text = rest.substr(0, n);
+    lp.pieces[at].hiddenDiffers = stored != made;
     if (stored != made) {
       std::string hidden = FormatValue(FormValue(stored));
       std::string shown = FormatValue(FormValue(made));
@@ -629,6 +635,85 @@ void PlanEscapes(std::vector<Piece>& pieces) {
   }
 }
 
+// In a listing for label mode an '@' in statement text begins a label, and
+// a backslash at the end of a line joins the next one.
+void GuardForLabels(std::vector<Piece>& pieces) {
+  Piece* last = nullptr;
+  for (Piece& p : pieces) {
+    if (p.kind == PieceKind::PLACEHOLDER) continue;
+    if (p.kind == PieceKind::BYTE && p.context == Context::STATEMENT && p.bytes == "@") {
+      Force(p);
+    }
+    last = &p;
+  }
+  if (last && last->kind == PieceKind::BYTE && last->bytes == "\\") Force(*last);
+}
+
+bool IsTargetStatement(uint8_t token) {
+  return token == TOKEN_GO_TO || token == TOKEN_GO_SUB || token == TOKEN_RESTORE ||
+         token == TOKEN_RUN || token == TOKEN_LIST || token == TOKEN_LLIST;
+}
+
+// The digits of a line number as tambrix writes them back: no sign, no
+// leading zero, at most 9999.
+bool IsPlainLineNumber(const std::string& text) {
+  if (text.empty() || text.size() > 4 || (text[0] == '0' && text.size() > 1)) return false;
+  for (char c : text) {
+    if (!IsDigit(static_cast<uint8_t>(c))) return false;
+  }
+  return true;
+}
+
+// The line numbers the statements name; offsets: where each piece's text
+// begins in the text behind the prefix.
+std::vector<LineTarget> FindTargets(const std::vector<Piece>& pieces,
+                                    const std::vector<size_t>& offsets, size_t prefix) {
+  std::vector<LineTarget> targets;
+  auto skip = [&](size_t i) {
+    while (i < pieces.size() && (pieces[i].kind == PieceKind::PLACEHOLDER || IsBlank(pieces[i]))) ++i;
+    return i;
+  };
+  auto endsStatement = [&](size_t i) {
+    return i >= pieces.size() || pieces[i].kind == PieceKind::COLON;
+  };
+  bool start = true;
+  uint8_t statement = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    if (p.context != Context::STATEMENT || p.kind == PieceKind::PLACEHOLDER || IsBlank(p)) {
+      continue;
+    }
+    uint8_t token = static_cast<uint8_t>(p.bytes[0]);
+    if (p.kind == PieceKind::COLON || (p.kind == PieceKind::KEYWORD && token == TOKEN_THEN)) {
+      start = true;
+      continue;
+    }
+    bool atStart = start;
+    if (p.kind != PieceKind::CONTROL) start = false;
+    if (p.kind != PieceKind::KEYWORD) continue;
+    if (atStart) statement = token;
+    bool names = (atStart && IsTargetStatement(token)) ||
+                 (token == TOKEN_LINE && statement == TOKEN_SAVE);
+    if (!names) continue;
+    size_t operand = skip(i + 1);
+    if (endsStatement(operand)) continue;  // RUN, LIST, RESTORE alone
+    LineTarget target;
+    target.keyword = token;
+    const Piece& q = pieces[operand];
+    if (q.kind == PieceKind::NUMBER && endsStatement(skip(operand + 1))) {
+      if (!IsPlainLineNumber(q.text) || q.hiddenDiffers) {
+        target.line = LineTarget::AS_WRITTEN;
+      } else {
+        target.line = std::stoi(q.text);
+        target.at = prefix + offsets[operand];
+        target.length = q.text.size();
+      }
+    }
+    targets.push_back(target);
+  }
+  return targets;
+}
+
 struct Attempt {
   std::string text;
   RebuiltLine rebuilt;
@@ -699,7 +784,8 @@ Attempt Search(std::vector<Piece>& pieces, const std::string& numberText,
 
 }  // namespace
 
-LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8) {
+LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8,
+                     bool forLabels) {
   LineParse lp;
   lp.lineNumber = lineNumber;
   lp.body = body;
@@ -711,6 +797,7 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
   }
   ParseBody(lp);
   PlanEscapes(lp.pieces);
+  if (forLabels) GuardForLabels(lp.pieces);
 
   std::string target;
   for (const Piece& p : lp.pieces) target += p.bytes;
@@ -723,6 +810,7 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
 
   LineListing listing;
   listing.text = best.text.empty() ? numberText : numberText + " " + best.text;
+  bool characters = false;
   // tambrix reads at most 1023 characters, the line end included.
   auto tooLong = [](const std::string& text) { return text.size() + 1 >= 1024; };
   if (utf8 && best.rebuilt.ok) {
@@ -736,11 +824,15 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
       bool fits = !tooLong(text) || tooLong(listing.text);
       if (rebuilt.ok && rebuilt.body == best.rebuilt.body && fits) {
         listing.text = text;
+        characters = true;
       } else {
         listing.utf8Refused = true;
       }
     }
   }
+  std::vector<size_t> offsets;
+  JoinPieces(lp.pieces, characters, &offsets);
+  listing.targets = FindTargets(lp.pieces, offsets, numberText.size() + 1);
   std::vector<std::string> reasons = lp.reasons;
   if (lineNumber > 9999) reasons.push_back("its number is above 9999");
   if (tooLong(listing.text)) {

@@ -5,6 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A line number named by GO TO, GO SUB, RESTORE, RUN, LIST, LLIST or the
+// LINE of SAVE: the numbers a renumbering must follow.
+struct LineTarget {
+  uint8_t keyword = 0;
+  // The literal in the listing's text; only for line >= 0.
+  size_t at = 0, length = 0;
+  // The line named. COMPUTED: an expression, known only when the program
+  // runs. AS_WRITTEN: a literal whose text is not the plain digits of its
+  // value (0100), or whose hidden value is not its text.
+  int line = COMPUTED;
+  static constexpr int COMPUTED = -1, AS_WRITTEN = -2;
+};
 
 struct LineListing {
   std::string text;     // "10 PRINT 1", without a line end
@@ -14,11 +28,15 @@ struct LineListing {
   // utf8 was asked for, but the line keeps its escapes: its UTF-8 form
   // would not give the same bytes.
   bool utf8Refused = false;
+  std::vector<LineTarget> targets;  // in the order of the text
 };
 
 // body: the record's body as stored, normally ending in 13. When no text
 // gives the same bytes, text is the nearest listing and reasons says what
 // differs ("; " between several). With utf8, the pound sign (code 60),
 // the copyright sign (7F) and the block graphics 81..8F are written as
-// UTF-8 characters where that reads back the same.
-LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8 = false);
+// UTF-8 characters where that reads back the same. forLabels keeps the text
+// clear of what a listing for tambrix --labels reads otherwise: an '@' in
+// statement text and a '\' at the end of the line are written in hex.
+LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8 = false,
+                     bool forLabels = false);

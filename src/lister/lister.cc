@@ -11,6 +11,7 @@
 
 #include "base/long_options.h"
 #include "base/report.h"
+#include "lister/label_listing.h"
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
 #include "lister/tap_reader.h"
@@ -211,6 +212,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   int previous = -1;
   std::string text;
   std::vector<std::string> readable;  // the lines tambrix -n takes
+  std::vector<ProgramLine> lines;      // for --labels
   while (pos < area) {
     if (area - pos < 4) {
       notes.Add("WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
@@ -223,7 +225,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     size_t available = area - pos - 4;
     bool cut = length > available;
     if (cut) length = available;
-    LineListing line = ListLine(number, bytes + pos + 4, length, settings.utf8);
+    LineListing line =
+        ListLine(number, bytes + pos + 4, length, settings.utf8, settings.labels);
     if (line.utf8Refused) ++tally.utf8Refused;
     std::string reasons = line.reasons;
     // The order and completeness of lines are no business of the line itself.
@@ -234,7 +237,6 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     }
     for (const std::string& r : more) reasons = reasons.empty() ? r : r + "; " + reasons;
     bool exact = line.exact && more.empty();
-    text += line.text + "\n";
     if (line.readBack) readable.push_back(line.text);
     if (!exact) {
       notes.Add("WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
@@ -243,7 +245,26 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     ++tally.lines;
     if (exact) ++tally.exactLines;
     previous = number;
+    if (settings.labels) {
+      line.exact = exact;
+      lines.push_back({number, std::move(line),
+                       std::string(reinterpret_cast<const char*>(bytes + pos + 4), length)});
+    } else {
+      text += line.text + "\n";
+    }
     pos += 4 + length;
+  }
+  if (settings.labels) {
+    LabelledProgram labelled = ListWithLabels(lines, Word(header, 13), settings.renumber);
+    text = std::move(labelled.text);
+    for (const std::string& warning : labelled.warnings) notes.Add("%s", warning.c_str());
+    if (labelled.lost) same = false;
+    // HeaderSwitches writes -a first; a label takes the number's place.
+    std::string numbered = " -a" + std::to_string(Word(header, 13));
+    if (!labelled.autostartLabel.empty() && switches.starts_with(numbered)) {
+      switches.replace(0, numbered.size(), " -a@" + labelled.autostartLabel);
+    }
+    switches.insert(0, " --labels");
   }
 
   // Tapes made with tambrix -n or by other tools may hold lines that the
@@ -397,6 +418,10 @@ bool SetHelp(ListerCommandLine& cl, const char*) { return cl.help = true; }
 bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; }
 bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
 bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
+bool SetLabels(ListerCommandLine& cl, const char*) { return cl.settings.labels = true; }
+bool SetRenumber(ListerCommandLine& cl, const char*) {
+  return cl.settings.labels = cl.settings.renumber = true;
+}
 
 const LongOption<ListerCommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
@@ -404,6 +429,10 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
     {"utf8", OptionValue::NONE, nullptr, "pound, (C) and block graphics as UTF-8 characters",
      SetUtf8},
     {"split", OptionValue::NONE, nullptr, "each program into a file: BASE-N-NAME.bas", SetSplit},
+    {"labels", OptionValue::NONE, nullptr, "no line numbers: labels, for tambrix --labels",
+     SetLabels},
+    {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
+     SetRenumber},
 };
 
 // Returns -1 to go on with the run, otherwise its exit status (with what

@@ -12,6 +12,10 @@ struct ListerSettings {
   // + its header name + splitExtension.
   bool split = false;
   std::string splitStem, splitExtension;
+  // --labels: a listing for tambrix --labels; --renumber: with no line
+  // numbers kept, so that its rebuild numbers the program afresh.
+  bool labels = false;
+  bool renumber = false;
 };
 
 // One program's listing.

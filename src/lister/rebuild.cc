@@ -5,6 +5,7 @@
 
 #include "base/report.h"
 #include "checker/checker.h"
+#include "tokeniser/labels.h"
 #include "tokeniser/line.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
@@ -79,6 +80,46 @@ RebuiltLine RebuildLine(const std::string& line) {
   }
   result.error = capture.Text();
   return result;
+}
+
+bool RebuildLabelledListing(const std::string& listing, int start, int step,
+                            std::vector<RebuiltRecord>& records, std::string& error) {
+  RunState run = QuietRun();
+  run.settings.labels = true;
+  run.settings.labelStart = start;
+  run.settings.labelStep = step;
+  LabelledListing labelled;
+  {
+    CapturedErrors capture(run);
+    bool ok = true;
+    int textLine = 0;
+    for (size_t at = 0; ok && at < listing.size();) {
+      size_t end = listing.find('\n', at);
+      end = end == std::string::npos ? listing.size() : end + 1;
+      ok = ReadLabelledTextLine(run, labelled, listing.data() + at, end - at, ++textLine);
+      at = end;
+    }
+    if (!ok || !FinishLabelledListing(run, labelled)) {
+      error = capture.Text();
+      return false;
+    }
+  }
+  records.clear();
+  std::string text, workLine;
+  for (LabelledLine& line : labelled.lines) {
+    CapturedErrors capture(run);
+    RebuiltRecord record;
+    record.number = line.number;
+    const char* cursor = nullptr;
+    if (RewriteLabelledLine(run, labelled, line, text) &&
+        PreprocessLine(run, text.c_str(), 1, workLine, cursor) >= 0) {
+      record.line.ok = TokeniseLine(run, line.number, cursor, record.line.body);
+      if (record.line.ok) record.line.body.push_back(END_OF_LINE);
+    }
+    record.line.error = capture.Text();
+    records.push_back(std::move(record));
+  }
+  return true;
 }
 
 SyntaxVerdict CheckProgramSyntax(const std::vector<std::string>& lines) {

@@ -31,6 +31,18 @@ struct SyntaxVerdict {
 // elsewhere, as are line numbers above 9999.
 SyntaxVerdict CheckProgramSyntax(const std::vector<std::string>& lines);
 
+struct RebuiltRecord {
+  int number = 0;
+  RebuiltLine line;
+};
+
+// listing: a whole listing for tambrix --labels=start,step, lines ended by
+// '\n'. Reads it as that run would, without the syntax check: every program
+// line into records, in order, each tokenised on its own. False when the
+// first pass refuses the listing (its numbers or labels); error says why.
+bool RebuildLabelledListing(const std::string& listing, int start, int step,
+                            std::vector<RebuiltRecord>& records, std::string& error);
+
 // The run a rebuild converts in: the settings tambrix has without switches,
 // minus the syntax check; warnings off and errors into a sink, since
 // nobody reads them there.
