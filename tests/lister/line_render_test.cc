@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lister/rebuild.h"
 #include "support/run_binary.h"
@@ -74,6 +75,50 @@ TEST(ListLine, TypedLinesComeBackTheSame) {
     LineListing listing = ListLine(10, typed.body.data(), typed.body.size());
     EXPECT_EQ(c.listed, listing.text);
     EXPECT_TRUE(listing.exact) << listing.reasons;
+  }
+}
+
+// For a listing without line numbers: the line numbers a line names, and
+// the characters label mode would read otherwise.
+struct LabelCase {
+  const char* typed;
+  const char* listed;
+  std::vector<int> lines;          // each target's line, COMPUTED or AS_WRITTEN
+  std::vector<std::string> texts;  // and the text it stands at, where it has one
+};
+
+constexpr int COMPUTED = LineTarget::COMPUTED, AS_WRITTEN = LineTarget::AS_WRITTEN;
+
+const LabelCase kLabelCases[] = {
+    {"10 GO TO 20: GO SUB 0", "10 GO TO 20: GO SUB 0", {20, 0}, {"20", "0"}},
+    {"10 IF a THEN RUN 5", "10 IF a THEN RUN 5", {5}, {"5"}},
+    {"10 SAVE \"x\" LINE 7: INPUT LINE a$", "10 SAVE \"x\" LINE 7: INPUT LINE a$", {7}, {"7"}},
+    {"10 RESTORE 9999: LLIST 3 : LIST 4", "10 RESTORE 9999: LLIST 3 : LIST 4", {9999, 3, 4},
+     {"9999", "3", "4"}},
+    {"10 GO TO 20+k: GO SUB (30)", "10 GO TO 20+k: GO SUB (30)", {COMPUTED, COMPUTED}, {"", ""}},
+    {"10 GO TO 007: RUN 10000", "10 GO TO 007: RUN 10000", {AS_WRITTEN, AS_WRITTEN}, {"", ""}},
+    {"10 RESTORE : LIST: RUN", "10 RESTORE: LIST: RUN", {}, {}},
+    {"10 PRINT \"GO TO 20\": REM GO TO 30", "10 PRINT \"GO TO 20\": REM GO TO 30", {}, {}},
+    {"10 PRINT @;\"@\": REM @\\", "10 PRINT {40};\"@\": REM @{5C}", {}, {}},
+    {"10 PRINT \"\\\";a\\", "10 PRINT \"\\\";a{5C}", {}, {}},
+};
+
+TEST(ListLine, ForLabels) {
+  for (const LabelCase& c : kLabelCases) {
+    SCOPED_TRACE(c.typed);
+    RebuiltLine typed = RebuildLine(c.typed);
+    ASSERT_TRUE(typed.ok) << typed.error;
+    LineListing listing = ListLine(10, typed.body.data(), typed.body.size(), false, true);
+    EXPECT_EQ(c.listed, listing.text);
+    EXPECT_TRUE(listing.exact) << listing.reasons;
+    std::vector<int> lines;
+    std::vector<std::string> texts;
+    for (const LineTarget& t : listing.targets) {
+      lines.push_back(t.line);
+      texts.push_back(listing.text.substr(t.at, t.length));
+    }
+    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(c.texts, texts);
   }
 }
 

@@ -19,7 +19,9 @@ const char* const kLongOptions =
     "       --help             show this help and exit\n"
     "       --version          show the version and exit\n"
     "       --utf8             pound, (C) and block graphics as UTF-8 characters\n"
-    "       --split            each program into a file: BASE-N-NAME.bas\n";
+    "       --split            each program into a file: BASE-N-NAME.bas\n"
+    "       --labels           no line numbers: labels, for tambrix --labels\n"
+    "       --renumber         --labels with no line keeping its number\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 

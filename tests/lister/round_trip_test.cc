@@ -48,8 +48,8 @@ TEST(RoundTrip, ProjectListingsComeBackByteForByte) {
     RunOutcome first = RunTambrix(ReadFile(path), args);
     if (first.exitStatus != 0) continue;  // a listing made to fail
     // With --utf8 too, whether tambrix reads the characters or the
-    // escapes stay.
-    for (const char* utf8 : {"", "--utf8"}) {
+    // escapes stay, and as a listing without line numbers.
+    for (const char* utf8 : {"", "--utf8", "--labels"}) {
       SCOPED_TRACE(utf8);
       std::vector<std::string> listArgs{"prog.tap", "out.bas"};
       if (*utf8) listArgs.insert(listArgs.begin(), utf8);

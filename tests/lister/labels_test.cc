@@ -1,0 +1,267 @@
+// tambrix-list --labels and --renumber through the real binaries: the
+// listing written, its messages, and the tape that tambrix --labels builds
+// from it again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lister/lister_support.h"
+#include "support/run_binary.h"
+
+namespace {
+
+const std::string kProgram = "Program \"          \": tambrix";
+
+struct LabelListCase {
+  const char* what;
+  std::string numbered;
+  std::vector<std::string> convert;  // tambrix's switches for it
+  bool renumber;
+  std::string listing;
+  std::string err;
+  int exitStatus = 0;
+  // With renumber: what tambrix --labels=100,5 of the listing must equal,
+  // converted with renumberedArgs.
+  std::string renumbered = "";
+  std::vector<std::string> renumberedArgs = {};
+};
+
+const LabelListCase kCases[] = {
+    {"targets become labels", "10 GO SUB 30\n20 STOP\n30 RETURN\n", {}, false,
+     "GO SUB @l30\nSTOP\n@l30: RETURN\n", kProgram + " --labels\n"},
+    {"numbers stay where tens would not give them back",
+     "5 CLS\n10 STOP\n25 STOP\n35 GO TO 5\n", {}, false,
+     "@l5: 5 CLS\n10 STOP\n25 STOP\nGO TO @l5\n", kProgram + " --labels\n"},
+    {"every kind of target",
+     "10 RESTORE 60: RUN 20\n20 LIST 30: LLIST 40\n30 SAVE \"x\" LINE 50\n"
+     "40 IF a THEN GO TO 10\n50 INPUT LINE a$: LIST\n60 DATA 1\n",
+     {}, false,
+     "@l10: RESTORE @l60: RUN @l20\n@l20: LIST @l30: LLIST @l40\n@l30: SAVE \"x\" LINE @l50\n"
+     "@l40: IF a THEN GO TO @l10\n@l50: INPUT LINE a$: LIST\n@l60: DATA 1\n",
+     kProgram + " --labels\n"},
+    {"the auto-start line gets a label", "10 CLS\n20 STOP\n", {"-a20", "-sGAME"}, false,
+     "CLS\n@l20: STOP\n", kProgram.substr(0, 9) + "GAME      \": tambrix --labels -a@l20 -sGAME\n"},
+    {"numbers that cannot be followed stay and warn",
+     "10 GO TO 20+k\n20 GO SUB 25\n30 RUN 010\n", {"-a5"}, false,
+     "GO TO 20+k\nGO SUB 25\nRUN 010\n",
+     kProgram + " --labels -a5\n"
+                "WARNING - Line 10: the line number after GO TO is worked out as the program "
+                "runs, so it cannot be followed\n"
+                "WARNING - Line 20: GO SUB 25 names no line of the program, so it stays a "
+                "number\n"
+                "WARNING - Line 30: the line number after RUN is not written as plain digits, "
+                "so it stays as it is\n"
+                "WARNING - The auto-start line 5 names no line of the program, so it stays a "
+                "number\n"},
+    // What label mode would read otherwise goes in hex.
+    {"'@' in statement text, a backslash at the end, '#' and digits first",
+     "10 PRINT @;\"@\": REM @\n20 REM x\\\n30 PRINT \"a\\\"\n", {"-n"}, false,
+     "PRINT {40};\"@\": REM @\nREM x{5C}\nPRINT \"a\\\"\n",
+     kProgram + " -n --labels\n"
+                "WARNING - Line 10 fails the syntax check (ERROR in line 10, statement 1 - "
+                "Expected end of statement, but got \"@\"); listed for tambrix -n\n"},
+
+    // Renumbering: no line keeps its number, every literal follows.
+    {"renumbered", "1 GO SUB 500\n7 GO TO 7\n500 RESTORE 900: RETURN\n900 DATA 1\n", {}, true,
+     "GO SUB @l500\n@l7: GO TO @l7\n@l500: RESTORE @l900: RETURN\n@l900: DATA 1\n",
+     kProgram + " --labels\n", 0,
+     "100 GO SUB 110\n105 GO TO 105\n110 RESTORE 115: RETURN\n115 DATA 1\n"},
+    {"renumbered with the auto-start line", "3 CLS\n4 GO TO 3\n", {"-a4"}, true,
+     "@l3: CLS\n@l4: GO TO @l3\n", kProgram + " --labels -a@l4\n", 0, "100 CLS\n105 GO TO 100\n",
+     {"-a105"}},
+    // A Spectrum goes on at the next line; the renumbered program does too.
+    {"a target between lines follows the next line", "10 GO TO 15\n20 STOP\n", {"-a1"}, true,
+     "@l10: GO TO @l20\n@l20: STOP\n",
+     kProgram + " --labels -a@l10\n"
+                "WARNING - Line 10: GO TO 15 names no line of the program; it follows line "
+                "20, the next one\n"
+                "WARNING - The auto-start line 1 names no line of the program; it follows "
+                "line 10, the next one\n",
+     0, "100 GO TO 105\n105 STOP\n", {"-a100"}},
+    // The ones it cannot follow make the run end with status 3.
+    {"renumbered with a computed target", "10 GO TO 10*k\n20 GO TO 9999\n", {}, true,
+     "GO TO 10*k\nGO TO 9999\n",
+     kProgram + " --labels\n"
+                "WARNING - Line 10: the line number after GO TO is worked out as the program "
+                "runs, so it cannot be followed\n"
+                "WARNING - Line 20: GO TO 9999 names no line of the program, so it stays a "
+                "number\n",
+     3, "100 GO TO 10*k\n105 GO TO 9999\n"},
+};
+
+std::vector<std::string> With(std::vector<std::string> args,
+                              const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(ListWithLabels, Table) {
+  for (const LabelListCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RunOutcome tape = RunTambrix(c.numbered, With(c.convert, {"-q", "prog.bas"}));
+    ASSERT_EQ(0, tape.exitStatus) << tape.err;
+    std::vector<std::string> listArgs = {"--labels", "prog.tap", "out.bas"};
+    if (c.renumber) listArgs.insert(listArgs.begin(), "--renumber");
+    ListOutcome listed = RunLister(tape.Tap(), listArgs);
+    EXPECT_EQ(c.exitStatus, listed.exitStatus);
+    EXPECT_EQ(c.listing, listed.listing);
+    EXPECT_EQ(c.err, listed.err);
+    std::vector<std::string> again = PrintedSwitches(listed.err);
+    if (!c.renumber) {
+      RunOutcome rebuilt = RunTambrix(listed.listing, With(again, {"-q", "prog.bas"}));
+      EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
+      EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
+      continue;
+    }
+    for (std::string& word : again) {
+      if (word == "--labels") word = "--labels=100,5";
+    }
+    RunOutcome rebuilt = RunTambrix(listed.listing, With(again, {"-q", "prog.bas"}));
+    EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
+    RunOutcome expected = RunTambrix(c.renumbered, With(c.renumberedArgs, {"-q", "prog.bas"}));
+    ASSERT_EQ(0, expected.exitStatus) << expected.err;
+    EXPECT_EQ(ToHex(expected.Tap()), ToHex(rebuilt.Tap()));
+  }
+}
+
+// Renumbering is two commands, joined by a pipe.
+TEST(ListWithLabels, RenumberingThroughAPipe) {
+  RunOutcome old = RunTambrix("1 GO SUB 3\n2 STOP\n3 RETURN\n", {"-q", "prog.bas"});
+  char tmpl[] = "/tmp/tbxrenumber-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  {
+    FILE* f = std::fopen((dir + "/old.tap").c_str(), "wb");
+    std::fwrite(old.Tap().data(), 1, old.Tap().size(), f);
+    std::fclose(f);
+  }
+  std::string command = std::string("'") + TAMBRIX_LIST_BINARY +
+                        "' --labels --renumber old.tap | '" + TAMBRIX_BINARY +
+                        "' -q --labels=10,10 - new.tap";
+  std::string out, err;
+  EXPECT_EQ(0, RunInFolder(dir, "/bin/sh", {"-c", command}, out, err));
+  EXPECT_EQ(kProgram + " --labels\n", err);
+  RunOutcome expected = RunTambrix("10 GO SUB 30\n20 STOP\n30 RETURN\n", {"-q", "prog.bas"});
+  EXPECT_EQ(ToHex(expected.Tap()), ToHex(ReadFile(dir + "/new.tap")));
+  std::remove((dir + "/old.tap").c_str());
+  std::remove((dir + "/new.tap").c_str());
+  rmdir(dir.c_str());
+}
+
+// A numbered program made up at random, with the same program renumbered
+// from 100 in steps of 5 as the lister and tambrix --labels should make it.
+struct Generated {
+  std::string numbered, renumbered;
+  std::vector<std::string> args, renumberedArgs;
+};
+
+Generated Generate(std::mt19937& random) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int count = 2 + pick(30);
+  std::vector<int> numbers;
+  for (int number = pick(60); static_cast<int>(numbers.size()) < count;
+       number += 1 + pick(pick(4) == 0 ? 300 : 12)) {
+    numbers.push_back(number);
+  }
+  auto renumbered = [&](int line) { return 100 + 5 * line; };
+  // A target and its renumbered text: a line of the program, a number
+  // between lines (the next line goes on), one past the end, or a sum.
+  auto target = [&](std::string& text, std::string& after) {
+    int line = pick(count);
+    switch (pick(6)) {
+      case 0: {
+        int gap = numbers[static_cast<size_t>(line)] - 1;
+        if (line > 0 && gap > numbers[static_cast<size_t>(line) - 1]) {
+          text = std::to_string(gap);
+          after = std::to_string(renumbered(line));
+          return;
+        }
+        break;
+      }
+      case 1:
+        text = after = std::to_string(numbers.back() + 1 + pick(50));
+        return;
+      case 2:
+        text = after = std::to_string(numbers[static_cast<size_t>(line)]) + "+k";
+        return;
+      default:
+        break;
+    }
+    text = std::to_string(numbers[static_cast<size_t>(line)]);
+    after = std::to_string(renumbered(line));
+  };
+  static const char* const kKeywords[] = {"GO TO", "GO SUB", "RESTORE", "RUN", "LIST", "LLIST"};
+  static const char* const kPlain[] = {
+      "PRINT \"@ home\\\"", "REM at @x: GO TO 10\\", "LET k=1",  "DATA 1,\"two\",3",
+      "PRINT \"a\";k;\"@\"",  "RESTORE",               "BEEP .1,k", "PRINT AT 1,2;\"\\\\\""};
+  Generated g;
+  for (int i = 0; i < count; ++i) {
+    std::string line, after;
+    int statements = 1 + pick(3);
+    for (int s = 0; s < statements; ++s) {
+      std::string sep = s == 0 ? "" : ": ";
+      int kind = pick(5);
+      std::string text, moved;
+      if (kind == 0) {
+        std::string plain = kPlain[pick(8)];
+        // REM takes the rest of the line.
+        if (plain.starts_with("REM")) s = statements;
+        line += sep + plain;
+        after += sep + plain;
+        continue;
+      }
+      target(text, moved);
+      std::string keyword = kind == 1 ? "SAVE \"x\" LINE" : kKeywords[pick(6)];
+      std::string prefix = kind == 2 ? "IF k THEN " : "";
+      line += sep + prefix + keyword + " " + text;
+      after += sep + prefix + keyword + " " + moved;
+    }
+    g.numbered += std::to_string(numbers[static_cast<size_t>(i)]) + " " + line + "\n";
+    g.renumbered += std::to_string(renumbered(i)) + " " + after + "\n";
+  }
+  if (pick(2) == 0) {
+    int line = pick(count);
+    g.args = {"-a" + std::to_string(numbers[static_cast<size_t>(line)])};
+    g.renumberedArgs = {"-a" + std::to_string(renumbered(line))};
+  }
+  return g;
+}
+
+TEST(ListWithLabels, GeneratedProgramsComeBack) {
+  std::mt19937 random(14);
+  int programs = 0, renumbered = 0, lines = 0;
+  for (int n = 0; n < 300; ++n) {
+    Generated g = Generate(random);
+    SCOPED_TRACE(g.numbered);
+    RunOutcome tape = RunTambrix(g.numbered, With(g.args, {"-q", "prog.bas"}));
+    ASSERT_EQ(0, tape.exitStatus) << tape.err;
+
+    ListOutcome listed = RunLister(tape.Tap(), {"-w", "--labels", "prog.tap", "out.bas"});
+    EXPECT_EQ(0, listed.exitStatus) << listed.err;
+    RunOutcome again =
+        RunTambrix(listed.listing, With(PrintedSwitches(listed.err), {"-q", "prog.bas"}));
+    ASSERT_EQ(0, again.exitStatus) << again.err << listed.listing;
+    EXPECT_EQ(ToHex(tape.Tap()), ToHex(again.Tap())) << listed.listing;
+    ++programs;
+    for (char c : g.numbered) lines += c == '\n';
+
+    ListOutcome moved = RunLister(tape.Tap(), {"-w", "--renumber", "prog.tap", "out.bas"});
+    std::vector<std::string> args = PrintedSwitches(moved.err);
+    for (std::string& word : args) {
+      if (word == "--labels") word = "--labels=100,5";
+    }
+    RunOutcome rebuilt = RunTambrix(moved.listing, With(args, {"-q", "prog.bas"}));
+    ASSERT_EQ(0, rebuilt.exitStatus) << rebuilt.err << moved.listing;
+    RunOutcome expected = RunTambrix(g.renumbered, With(g.renumberedArgs, {"-q", "prog.bas"}));
+    ASSERT_EQ(0, expected.exitStatus) << expected.err;
+    EXPECT_EQ(ToHex(expected.Tap()), ToHex(rebuilt.Tap())) << moved.listing;
+    ++renumbered;
+  }
+  std::printf("label round trip: %d programs (%d lines) back byte for byte, %d renumbered\n",
+              programs, lines, renumbered);
+}
+
+}  // namespace
