@@ -271,6 +271,45 @@ TEST(LabelMode, HeldTextIsBounded) {
   EXPECT_TRUE(Lines(r.Tap()).empty());
 }
 
+// With --diagnostics=gnu the text line and column are those of the text as
+// written: through indentation, definitions, continued lines and the
+// numbers that references became.
+TEST(LabelMode, GnuDiagnostics) {
+  struct {
+    std::string listing, err;
+    std::vector<std::string> more = {};
+  } cases[] = {
+      {"CLS\nPRINT 1;\\\n  @nope\n",
+       "prog.bas:3:3: error: line 20, statement 1: Label \"@nope\" is not defined\n"
+       "   @nope\n"
+       "   ^\n"},
+      {"CLS\n  @x: PRINT 1:\\\nLET a$=@x\n",
+       "prog.bas:3:8: error: line 20, statement 2: Bad assignment expression type\n"
+       " LET a$=@x\n"
+       "        ^\n"},
+      {"\tCLS\n# c\n\t@a: PRINT \"\xC2\xA3\" (1\n",
+       "prog.bas:3:19: error: line 20, statement 1: Too few closing brackets\n"
+       " \t@a: PRINT \"\xC2\xA3\" (1\n"
+       " \t                ^\n"},
+      // The first pass names the place of its fault.
+      {"@a:\nPRINT 1\n  @a: STOP\n",
+       "prog.bas:3:3: error: Label \"@a\" in text line 3 is already defined in text line 1\n"},
+      {"CLS\n  5 STOP\n",
+       "prog.bas:2:3: error: Line number 5 is smaller than previous line number 10\n"},
+      {"STOP\n", "prog.bas: error: Auto-start label \"@go\" is not defined\n", {"-a@go"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listing);
+    std::vector<std::string> args = {"-q", "--labels", "--diagnostics=gnu"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    args.push_back("prog.bas");
+    RunOutcome r = RunTambrix(c.listing, args);
+    EXPECT_EQ(1, r.exitStatus);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ("", r.out);
+  }
+}
+
 // The bundled example makes the tape of the numbered listing it stands for.
 TEST(LabelMode, BundledExample) {
   std::string labelled = ReadFile(std::string(TAMBRIX_SOURCE_DIR) + "/examples/labels.bas");

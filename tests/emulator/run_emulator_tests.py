@@ -6,7 +6,11 @@ Usage: run_emulator_tests.py [--keep DIR] TAMBRIX [NAME...]
 For X.bas: `TAMBRIX -q [args from X.args] X.bas X.tap`; the tape is loaded
 into Fuse (RUN is typed unless the args hold -a, whose autostart must run it)
 and every line of X.expect must be a whole screen row, in that order
-(trailing blanks ignored). Exit status 0 only when every case passes.
+(trailing blanks ignored). Where X.renumber exists, the tape is renumbered
+as well, `tambrix-list --labels --renumber X.tap | TAMBRIX -q SWITCHES -`
+with the switches of its first line, and run again: it must print the same
+rows, but for the report, which is its second line. Exit status 0 only when
+every case passes.
 --keep DIR leaves the tapes and the last screenshot of each case (PNG) there.
 """
 
@@ -47,6 +51,30 @@ def Compare(expected, screen):
     return None
 
 
+def RunScreen(tape, expected, autostart, png):
+    """None when the tape's screen shows the expected rows, else a message."""
+    try:
+        screen = zx_screen.RunTape(tape, typeRun=not autostart, timeout=60, png=png)
+    except (zx_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
+        return "emulator: %s" % e
+    missing = Compare(expected, screen)
+    if missing:
+        return "%s; screen:\n%s" % (missing, "\n".join("  |" + r.rstrip() for r in screen))
+    return None
+
+
+def Made(command, what, **kwargs):
+    """None when the command ran and succeeded, else a message."""
+    try:
+        made = subprocess.run(command, capture_output=True, timeout=30, **kwargs)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return "%s: %s" % (what, e)
+    if made.returncode != 0:
+        return "%s exited %d: %s" % (
+            what, made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
+    return None
+
+
 def RunCase(tambrix, name, workDir):
     """None on a pass, else a message."""
     base = os.path.join(EXAMPLES, name)
@@ -54,25 +82,33 @@ def RunCase(tambrix, name, workDir):
     if os.path.exists(base + ".args"):
         args = shlex.split(" ".join(ReadLines(base + ".args")))
     tape = os.path.join(workDir, name + ".tap")
-    try:
-        made = subprocess.run([tambrix, "-q"] + args + [base + ".bas", tape],
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=30)
-    except (OSError, subprocess.TimeoutExpired) as e:
-        return "tambrix: %s" % e
-    if made.returncode != 0 or not os.path.exists(tape):
-        return "tambrix exited %d: %s" % (
-            made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
+    problem = Made([tambrix, "-q"] + args + [base + ".bas", tape], "tambrix",
+                   stdin=subprocess.DEVNULL)
+    if problem:
+        return problem
     autostart = any(a.startswith("-a") for a in args)
-    try:
-        screen = zx_screen.RunTape(tape, typeRun=not autostart, timeout=60,
-                                         png=os.path.join(workDir, name + ".png"))
-    except (zx_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
-        return "emulator: %s" % e
-    missing = Compare(ReadLines(base + ".expect"), screen)
-    if missing:
-        return "%s; screen:\n%s" % (missing, "\n".join("  |" + r.rstrip() for r in screen))
-    return None
+    expected = ReadLines(base + ".expect")
+    problem = RunScreen(tape, expected, autostart, os.path.join(workDir, name + ".png"))
+    if problem or not os.path.exists(base + ".renumber"):
+        return problem
+    switches, report = ReadLines(base + ".renumber")[:2]
+    lister = os.path.join(os.path.dirname(tambrix), "tambrix-list")
+    renumbered = os.path.join(workDir, name + "-renumbered.tap")
+    with open(tape, "rb") as old:
+        listing = subprocess.run([lister, "-q", "-w", "--labels", "--renumber", "-"],
+                                 stdin=old, capture_output=True, timeout=30)
+    if listing.returncode not in (0, 3) or not listing.stdout:
+        return "tambrix-list exited %d" % listing.returncode
+    problem = Made([tambrix, "-q"] + shlex.split(switches) + args + ["-", renumbered],
+                   "tambrix " + switches, input=listing.stdout)
+    if problem:
+        return "renumbered: " + problem
+    with open(tape, "rb") as a, open(renumbered, "rb") as b:
+        if a.read() == b.read():
+            return "renumbered: the tape did not change"
+    problem = RunScreen(renumbered, expected[:-1] + [report], autostart,
+                        os.path.join(workDir, name + "-renumbered.png"))
+    return "renumbered: " + problem if problem else None
 
 
 def main():
