@@ -1,11 +1,14 @@
 // The checks of the syntax checker, shared by its files.
 //
-// Every check takes lineNumber and statementNumber (for messages), the
-// contextToken on whose behalf the operand is checked, and the cursor into
-// the checking copy (moved in place), then its own arguments. It returns
-// true with the cursor on the first code it did not accept, or false after
-// it, or a check it called, printed exactly one message; callers then fail
-// at once without a message of their own.
+// Every check takes the Statement being checked, then its own arguments.
+// It returns true with s.cursor on the first code it did not accept, or
+// false after it, or a check it called, printed exactly one message;
+// callers then fail at once without a message of their own. The reporters
+// take the Statement as const: they only say where, and leave the cursor.
+//
+// s.keyword is the keyword or function on whose behalf the operands are
+// checked. A check that hands an operand to another keyword's rules does so
+// through OnBehalfOf, which gives the statement its keyword back afterwards.
 //
 // The checking copy holds keyword tokens, printable characters, lone
 // NUMBER_MARKER bytes (their five value bytes removed) and ends with 13, 0.
@@ -16,12 +19,42 @@
 #include "base/run_state.h"
 #include "tokeniser/token_table.h"
 
-// The run of the line being checked, set by CheckLineSyntax.
-extern RunState* checkerRun;
-// ReportError on checkerRun's error stream.
-void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 using Cursor = const uint8_t*;
+
+// Where the expression being checked stands relative to the function whose
+// operand it is. A function written without brackets (LEN a$, SIN x) takes a
+// single operand; between its own literal brackets (ATTR (x+1,y)) operators
+// continue the operand. Each function operand saves and restores the scope
+// of the function around it, so another function's brackets never change it
+// for the enclosing one, subscripts and slices leave it alone, and outside
+// any function operand (the top level of a statement) it is NONE.
+enum class FunctionScope { NONE, BARE, BRACKETED };
+
+// One statement being checked: the run it belongs to (for its messages and
+// requirements), where it is, the keyword on whose behalf the operands are
+// checked, and the cursor into the checking copy.
+struct Statement {
+  RunState& run;
+  int lineNumber;
+  int statementNumber;
+  uint8_t keyword;
+  Cursor cursor;  // moved in place by every check
+  // Where a fault lies that is found only behind it (an expression of the
+  // wrong type): its start. Null: where the cursor stopped.
+  Cursor faultAt = nullptr;
+  FunctionScope functionScope = FunctionScope::NONE;
+};
+
+// Runs check() with s.keyword switched to `keyword`, then switches it back,
+// whatever check() returned: the caller may still read its own keyword.
+template <typename Check>
+bool OnBehalfOf(Statement& s, uint8_t keyword, Check check) {
+  const uint8_t own = s.keyword;
+  s.keyword = keyword;
+  const bool ok = check();
+  s.keyword = own;
+  return ok;
+}
 
 enum SubscriptMode : int {
   SUBSCRIPT_IGNORED = -1,
@@ -36,59 +69,36 @@ inline bool IsEndOfStatement(uint8_t code) {
 }
 
 // statement.cc
-bool RequireOperand(int lineNumber, int statementNumber, Cursor& cursor);
+bool RequireOperand(const Statement& s);
 // Prints "Expected <expected>, but got "<name of got>"" and returns false.
-bool ReportExpected(int lineNumber, int statementNumber, const char* expected,
-                    uint8_t got);
+bool ReportExpected(const Statement& s, const char* expected, uint8_t got);
 
 // expression.cc
-bool CheckExpression(int lineNumber, int statementNumber, uint8_t contextToken,
-                     Cursor& cursor, bool& isNumeric, int bracketLevel);
-bool CheckNumericExpression(int lineNumber, int statementNumber,
-                            uint8_t contextToken, Cursor& cursor);
-bool CheckStringExpression(int lineNumber, int statementNumber,
-                           uint8_t contextToken, Cursor& cursor);
-bool CheckVariableOperand(int lineNumber, int statementNumber,
-                          uint8_t contextToken, Cursor& cursor,
-                          bool& isNumeric);
-bool CheckOptionalNumber(int lineNumber, int statementNumber,
-                         uint8_t contextToken, Cursor& cursor);
-bool CheckTwoNumbers(int lineNumber, int statementNumber, uint8_t contextToken,
-                     Cursor& cursor);
-bool CheckExpressionList(int lineNumber, int statementNumber,
-                         uint8_t contextToken, Cursor& cursor);
+bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel);
+bool CheckNumericExpression(Statement& s);
+bool CheckStringExpression(Statement& s);
+bool CheckVariableOperand(Statement& s, bool& isNumeric);
+bool CheckOptionalNumber(Statement& s);
+bool CheckTwoNumbers(Statement& s);
+bool CheckExpressionList(Statement& s);
 
 // variables.cc
-bool CheckVariable(int lineNumber, int statementNumber, uint8_t contextToken,
-                   Cursor& cursor, bool& isNumeric, int& nameLength,
-                   SubscriptMode mode);
-bool CheckSlice(int lineNumber, int statementNumber, uint8_t contextToken,
-                Cursor& cursor);
+bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode mode);
+bool CheckSlice(Statement& s);
 
 // streams.cc
-bool RequireDevice(int lineNumber, int statementNumber, int request);
-bool CheckStreamNumber(int lineNumber, int statementNumber,
-                       uint8_t contextToken, Cursor& cursor);
-bool CheckChannel(int lineNumber, int statementNumber, uint8_t contextToken,
-                  Cursor& cursor, uint8_t& channelCode);
+bool RequireDevice(const Statement& s, int request);
+bool CheckStreamNumber(Statement& s);
+bool CheckChannel(Statement& s, uint8_t& channelCode);
 
 // operands.cc
-bool CheckAssignedExpression(int lineNumber, int statementNumber,
-                             uint8_t contextToken, Cursor& cursor,
-                             bool targetIsNumeric);
-bool CheckControlVariable(int lineNumber, int statementNumber,
-                          uint8_t contextToken, Cursor& cursor);
-bool CheckPrintItems(int lineNumber, int statementNumber, uint8_t contextToken,
-                     Cursor& cursor);
-bool CheckPlotOperands(int lineNumber, int statementNumber,
-                       uint8_t contextToken, Cursor& cursor);
-bool CheckStringParameters(int lineNumber, int statementNumber,
-                           uint8_t contextToken, Cursor& cursor);
-bool CheckReadList(int lineNumber, int statementNumber, uint8_t contextToken,
-                   Cursor& cursor);
-bool CheckFunctionDefinition(int lineNumber, int statementNumber,
-                             uint8_t contextToken, Cursor& cursor);
+bool CheckAssignedExpression(Statement& s, bool targetIsNumeric);
+bool CheckControlVariable(Statement& s);
+bool CheckPrintItems(Statement& s);
+bool CheckPlotOperands(Statement& s);
+bool CheckStringParameters(Statement& s);
+bool CheckReadList(Statement& s);
+bool CheckFunctionDefinition(Statement& s);
 
 // file_commands.cc
-bool CheckFileCommand(int lineNumber, int statementNumber,
-                      uint8_t contextToken, Cursor& cursor);
+bool CheckFileCommand(Statement& s);

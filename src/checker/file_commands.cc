@@ -16,23 +16,23 @@ bool IsNameStopper(uint8_t code) {
 // The channel and stream forms take either separator.
 bool IsSeparator(uint8_t code) { return code == ';' || code == ','; }
 
-bool EmptyFilename(int lineNumber, int statementNumber) {
-  ReportError("ERROR in line %d, statement %d - Empty filename not allowed\n",
-              lineNumber, statementNumber);
+bool EmptyFilename(const Statement& s) {
+  ReportError(s.run, "ERROR in line %d, statement %d - Empty filename not allowed\n",
+              s.lineNumber, s.statementNumber);
   return false;
 }
 
 // '!' -> the RAM disk, which only the 128K machines have.
-bool CheckRamDisk(int lineNumber, Cursor& cursor) {
-  ++cursor;
-  if (checkerRun->requirements.machineMode == 1) {
-    ReportError(
+bool CheckRamDisk(Statement& s) {
+  ++s.cursor;
+  if (s.run.requirements.machineMode == 1) {
+    ReportError(s.run,
         "ERROR - Line %d contains 128K file I/O, but the program\n"
         "also uses UDGs 'T' and/or 'U'\n",
-        lineNumber);
+        s.lineNumber);
     return false;
   }
-  checkerRun->requirements.machineMode = 0;
+  s.run.requirements.machineMode = 0;
   return true;
 }
 
@@ -40,254 +40,210 @@ enum class EmptyName { ALLOWED, FILENAME, VOLUME };
 
 // name -> string expression; an empty literal "" first, where refused.
 // "" followed by a third quote is a literal holding a quote, not empty.
-bool CheckFilename(int lineNumber, int statementNumber, uint8_t contextToken,
-                   Cursor& cursor, EmptyName empty) {
-  if (empty != EmptyName::ALLOWED && cursor[0] == '"' && cursor[1] == '"' &&
-      cursor[2] != '"') {
+bool CheckFilename(Statement& s, EmptyName empty) {
+  if (empty != EmptyName::ALLOWED && s.cursor[0] == '"' && s.cursor[1] == '"' &&
+      s.cursor[2] != '"') {
     if (empty == EmptyName::VOLUME) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Empty volume name not allowed\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
-    return EmptyFilename(lineNumber, statementNumber);
+    return EmptyFilename(s);
   }
-  return CheckStringExpression(lineNumber, statementNumber, contextToken,
-                               cursor);
+  return CheckStringExpression(s);
 }
 
 // The filename that a channel "m" (or a drive number) leaves due.
-bool CheckDriveFilename(int lineNumber, int statementNumber,
-                        uint8_t contextToken, Cursor& cursor, EmptyName empty) {
-  return RequireOperand(lineNumber, statementNumber, cursor) &&
-         CheckFilename(lineNumber, statementNumber, contextToken, cursor,
-                       empty);
+bool CheckDriveFilename(Statement& s, EmptyName empty) {
+  return RequireOperand(s) && CheckFilename(s, empty);
 }
 
 // DATA letter ['$'] '(' ')'
-bool CheckDataArray(int lineNumber, int statementNumber, uint8_t contextToken,
-                    Cursor& cursor) {
-  ++cursor;
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
+bool CheckDataArray(Statement& s) {
+  ++s.cursor;
+  if (!RequireOperand(s)) return false;
   bool isNumeric = true;
   int nameLength = 0;
-  if (!CheckVariable(lineNumber, statementNumber, contextToken, cursor,
-                     isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
-    if (nameLength == 0) {
-      ReportExpected(lineNumber, statementNumber, "variable", *cursor);
-    }
+  if (!CheckVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
+    if (nameLength == 0) ReportExpected(s, "variable", *s.cursor);
     return false;
   }
   if (nameLength != 1) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Wrong variable type; must be single "
         "character\n",
-        lineNumber, statementNumber);
+        s.lineNumber, s.statementNumber);
     return false;
   }
-  if (*cursor != '(') {
-    ReportError("ERROR in line %d, statement %d - DATA requires an array\n",
-                lineNumber, statementNumber);
+  if (*s.cursor != '(') {
+    ReportError(s.run, "ERROR in line %d, statement %d - DATA requires an array\n",
+                s.lineNumber, s.statementNumber);
     return false;
   }
-  ++cursor;
-  if (*cursor != ')') {
-    ReportError(
+  ++s.cursor;
+  if (*s.cursor != ')') {
+    ReportError(s.run,
         "ERROR in line %d, statement %d - DATA requires an empty array "
         "index\n",
-        lineNumber, statementNumber);
+        s.lineNumber, s.statementNumber);
     return false;
   }
-  ++cursor;
+  ++s.cursor;
   return true;
 }
 
-bool UnknownFileType(int lineNumber, int statementNumber, Cursor cursor) {
-  ReportError("ERROR in line %d, statement %d - Unknown file-type \"%s\"\n",
-              lineNumber, statementNumber, CodeName(*cursor));
+bool UnknownFileType(const Statement& s) {
+  ReportError(s.run, "ERROR in line %d, statement %d - Unknown file-type \"%s\"\n",
+              s.lineNumber, s.statementNumber, CodeName(*s.cursor));
   return false;
 }
 
 // LOAD/SAVE/VERIFY/MERGE -> [ '*' channel | '!' ] [ name ] [ file-type ]
-bool CheckLoadOrSave(int lineNumber, int statementNumber, uint8_t contextToken,
-                     Cursor& cursor) {
-  const bool save = contextToken == TOKEN_SAVE;
+bool CheckLoadOrSave(Statement& s) {
+  const bool save = s.keyword == TOKEN_SAVE;
   uint8_t channelCode = 0;
-  if (*cursor == '*') {
-    ++cursor;
-    if (!CheckChannel(lineNumber, statementNumber, contextToken, cursor,
-                      channelCode)) {
-      return false;
-    }
+  if (*s.cursor == '*') {
+    ++s.cursor;
+    if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm' && channelCode != 'b' && channelCode != 'n') {
       if (save) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot SAVE to the \"%s\" "
             "channel\n",
-            lineNumber, statementNumber, CodeName(channelCode));
+            s.lineNumber, s.statementNumber, CodeName(channelCode));
       } else {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot LOAD/VERIFY/MERGE "
             "from the \"%s\" channel\n",
-            lineNumber, statementNumber, CodeName(channelCode));
+            s.lineNumber, s.statementNumber, CodeName(channelCode));
       }
       return false;
     }
-  } else if (*cursor == '!') {
-    if (!CheckRamDisk(lineNumber, cursor)) return false;
+  } else if (*s.cursor == '!') {
+    if (!CheckRamDisk(s)) return false;
   }
 
   if (channelCode == 'b' || channelCode == 'n') {
-    if (!IsNameStopper(*cursor)) {
-      ReportError(
+    if (!IsNameStopper(*s.cursor)) {
+      ReportError(s.run,
           "ERROR in line %d, statement %d - The \"%s\" channel does not use "
           "filenames\n",
-          lineNumber, statementNumber, CodeName(channelCode));
+          s.lineNumber, s.statementNumber, CodeName(channelCode));
       return false;
     }
-  } else if (*cursor == '"') {
-    if (!CheckFilename(lineNumber, statementNumber, contextToken, cursor,
-                       save ? EmptyName::FILENAME : EmptyName::ALLOWED)) {
+  } else if (*s.cursor == '"') {
+    if (!CheckFilename(s, save ? EmptyName::FILENAME : EmptyName::ALLOWED)) {
       return false;
     }
-  } else if (IsNameStopper(*cursor)) {
-    return ReportExpected(lineNumber, statementNumber, "filename", *cursor);
-  } else if (!CheckFilename(lineNumber, statementNumber, contextToken, cursor,
-                            EmptyName::ALLOWED)) {
+  } else if (IsNameStopper(*s.cursor)) {
+    return ReportExpected(s, "filename", *s.cursor);
+  } else if (!CheckFilename(s, EmptyName::ALLOWED)) {
     return false;
   }
 
-  const uint8_t fileType = *cursor;
-  if (IsEndOfStatement(*cursor)) return true;
+  const uint8_t fileType = *s.cursor;
+  if (IsEndOfStatement(*s.cursor)) return true;
   if (fileType == TOKEN_SCREEN) {
-    ++cursor;
+    ++s.cursor;
     return true;
   }
-  if (fileType == TOKEN_DATA) {
-    return CheckDataArray(lineNumber, statementNumber, contextToken, cursor);
-  }
+  if (fileType == TOKEN_DATA) return CheckDataArray(s);
   if (fileType == TOKEN_CODE) {
-    if (contextToken == TOKEN_MERGE) {
-      ReportError("ERROR in line %d, statement %d - Cannot MERGE CODE\n",
-                  lineNumber, statementNumber);
+    if (s.keyword == TOKEN_MERGE) {
+      ReportError(s.run, "ERROR in line %d, statement %d - Cannot MERGE CODE\n",
+                  s.lineNumber, s.statementNumber);
       return false;
     }
-    ++cursor;
+    ++s.cursor;
     // LOAD and VERIFY may leave out start and length, SAVE needs both.
-    if (!save && IsEndOfStatement(*cursor)) return true;
-    if (!CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                cursor)) {
-      return false;
-    }
-    if (*cursor == ',') {
-      ++cursor;
-      return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                    cursor);
+    if (!save && IsEndOfStatement(*s.cursor)) return true;
+    if (!CheckNumericExpression(s)) return false;
+    if (*s.cursor == ',') {
+      ++s.cursor;
+      return CheckNumericExpression(s);
     }
     if (save) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - %s CODE requires both address and "
           "length\n",
-          lineNumber, statementNumber, CodeName(contextToken));
+          s.lineNumber, s.statementNumber, CodeName(s.keyword));
       return false;
     }
-    if (IsEndOfStatement(*cursor)) return true;
-    return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
+    if (IsEndOfStatement(*s.cursor)) return true;
+    return ReportExpected(s, "\",\"", *s.cursor);
   }
   if (fileType == TOKEN_LINE && save) {
-    ++cursor;
-    return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                  cursor);
+    ++s.cursor;
+    return CheckNumericExpression(s);
   }
-  return UnknownFileType(lineNumber, statementNumber, cursor);
+  return UnknownFileType(s);
 }
 
 // CAT -> '!' | [ '#' stream sep ] drive
-bool CheckCat(int lineNumber, int statementNumber, uint8_t contextToken,
-              Cursor& cursor) {
-  if (*cursor == '!') return CheckRamDisk(lineNumber, cursor);
-  if (!RequireDevice(lineNumber, statementNumber, 0)) return false;
-  if (*cursor == '#') {
-    ++cursor;
-    if (!CheckStreamNumber(lineNumber, statementNumber, contextToken,
-                           cursor)) {
-      return false;
-    }
-    if (!IsSeparator(*cursor)) {
-      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
-    }
-    ++cursor;
+bool CheckCat(Statement& s) {
+  if (*s.cursor == '!') return CheckRamDisk(s);
+  if (!RequireDevice(s, 0)) return false;
+  if (*s.cursor == '#') {
+    ++s.cursor;
+    if (!CheckStreamNumber(s)) return false;
+    if (!IsSeparator(*s.cursor)) return ReportExpected(s, "\",\"", *s.cursor);
+    ++s.cursor;
   }
-  return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                cursor);
+  return CheckNumericExpression(s);
 }
 
 // FORMAT -> "m" drive volume | "b"/"t"/"j" sep number | "n" station
-bool CheckFormat(int lineNumber, int statementNumber, uint8_t contextToken,
-                 Cursor& cursor) {
+bool CheckFormat(Statement& s) {
   uint8_t channelCode = 0;
-  if (!CheckChannel(lineNumber, statementNumber, contextToken, cursor,
-                    channelCode)) {
-    return false;
-  }
+  if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'b':
     case 'j':
     case 't':
-      if (!IsSeparator(*cursor)) {
-        return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
-      }
-      ++cursor;
-      return RequireOperand(lineNumber, statementNumber, cursor) &&
-             CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                    cursor);
+      if (!IsSeparator(*s.cursor)) return ReportExpected(s, "\";\"", *s.cursor);
+      ++s.cursor;
+      return RequireOperand(s) && CheckNumericExpression(s);
     case 'm':
-      return CheckDriveFilename(lineNumber, statementNumber, contextToken,
-                                cursor, EmptyName::VOLUME);
+      return CheckDriveFilename(s, EmptyName::VOLUME);
     case 'n':  // sets the network station; the channel has read it
       return true;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot FORMAT from the \"%s\" "
           "channel\n",
-          lineNumber, statementNumber, CodeName(channelCode));
+          s.lineNumber, s.statementNumber, CodeName(channelCode));
       return false;
   }
 }
 
 // One end of MOVE: '#' stream | channel. isDestination picks the rules
 // for "s" (never a source) and "k" (never a destination).
-bool CheckMoveEnd(int lineNumber, int statementNumber, uint8_t contextToken,
-                  Cursor& cursor, bool isDestination) {
-  if (*cursor == '#') {
-    ++cursor;
-    return CheckStreamNumber(lineNumber, statementNumber, contextToken,
-                             cursor);
+bool CheckMoveEnd(Statement& s, bool isDestination) {
+  if (*s.cursor == '#') {
+    ++s.cursor;
+    return CheckStreamNumber(s);
   }
   uint8_t channelCode = 0;
-  if (!CheckChannel(lineNumber, statementNumber, contextToken, cursor,
-                    channelCode)) {
-    return false;
-  }
+  if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'm':
-      return CheckDriveFilename(lineNumber, statementNumber, contextToken,
-                                cursor, EmptyName::FILENAME);
+      return CheckDriveFilename(s, EmptyName::FILENAME);
     case 's':
       if (!isDestination) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE from the \"s\" "
             "channel\n",
-            lineNumber, statementNumber);
+            s.lineNumber, s.statementNumber);
         return false;
       }
       return true;
     case 'k':
       if (isDestination) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE to the \"k\" "
             "channel\n",
-            lineNumber, statementNumber);
+            s.lineNumber, s.statementNumber);
         return false;
       }
       return true;
@@ -297,74 +253,51 @@ bool CheckMoveEnd(int lineNumber, int statementNumber, uint8_t contextToken,
     case 't':
       return true;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot MOVE from/to the "
           "\"%s\" channel\n",
-          lineNumber, statementNumber, CodeName(channelCode));
+          s.lineNumber, s.statementNumber, CodeName(channelCode));
       return false;
   }
 }
 
 // MOVE -> end TO end; needs an interface even between two streams.
-bool CheckMove(int lineNumber, int statementNumber, uint8_t contextToken,
-               Cursor& cursor) {
-  if (!RequireDevice(lineNumber, statementNumber, 0) ||
-      !CheckMoveEnd(lineNumber, statementNumber, contextToken, cursor,
-                    false)) {
-    return false;
-  }
-  if (*cursor != TOKEN_TO) {
-    return ReportExpected(lineNumber, statementNumber, "\"TO\"", *cursor);
-  }
-  ++cursor;
-  return CheckMoveEnd(lineNumber, statementNumber, contextToken, cursor, true);
+bool CheckMove(Statement& s) {
+  if (!RequireDevice(s, 0) || !CheckMoveEnd(s, false)) return false;
+  if (*s.cursor != TOKEN_TO) return ReportExpected(s, "\"TO\"", *s.cursor);
+  ++s.cursor;
+  return CheckMoveEnd(s, true);
 }
 
 // ERASE -> '!' name | "m" drive name
-bool CheckErase(int lineNumber, int statementNumber, uint8_t contextToken,
-                Cursor& cursor) {
-  if (*cursor == '!') {
-    if (!CheckRamDisk(lineNumber, cursor)) return false;
+bool CheckErase(Statement& s) {
+  if (*s.cursor == '!') {
+    if (!CheckRamDisk(s)) return false;
   } else {
     uint8_t channelCode = 0;
-    if (!CheckChannel(lineNumber, statementNumber, contextToken, cursor,
-                      channelCode)) {
-      return false;
-    }
+    if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm') {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You can only ERASE from the ! or "
           "\"m\" channel\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
   }
-  return CheckDriveFilename(lineNumber, statementNumber, contextToken, cursor,
-                            EmptyName::FILENAME);
+  return CheckDriveFilename(s, EmptyName::FILENAME);
 }
 
 // OPEN # -> stream sep channel [ IN | OUT num | EXP num | RND num [',' num] ]
 // The open modes are the Opus Discovery's.
-bool CheckOpen(int lineNumber, int statementNumber, uint8_t contextToken,
-               Cursor& cursor) {
-  if (!CheckStreamNumber(lineNumber, statementNumber, contextToken, cursor)) {
-    return false;
-  }
-  if (!IsSeparator(*cursor)) {
-    return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
-  }
-  ++cursor;
+bool CheckOpen(Statement& s) {
+  if (!CheckStreamNumber(s)) return false;
+  if (!IsSeparator(*s.cursor)) return ReportExpected(s, "\";\"", *s.cursor);
+  ++s.cursor;
   uint8_t channelCode = 0;
-  if (!CheckChannel(lineNumber, statementNumber, contextToken, cursor,
-                    channelCode)) {
-    return false;
-  }
+  if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'm':
-      if (!CheckDriveFilename(lineNumber, statementNumber, contextToken,
-                              cursor, EmptyName::FILENAME)) {
-        return false;
-      }
+      if (!CheckDriveFilename(s, EmptyName::FILENAME)) return false;
       break;
     case '#':
     case 'b':
@@ -377,58 +310,50 @@ bool CheckOpen(int lineNumber, int statementNumber, uint8_t contextToken,
     case TOKEN_CAT:
       break;
     default:
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot attach a stream to the "
           "\"%s\" channel\n",
-          lineNumber, statementNumber, CodeName(channelCode));
+          s.lineNumber, s.statementNumber, CodeName(channelCode));
       return false;
   }
-  const uint8_t mode = *cursor;
+  const uint8_t mode = *s.cursor;
   if (mode == TOKEN_IN) {
-    ++cursor;
-    return RequireDevice(lineNumber, statementNumber, 2);
+    ++s.cursor;
+    return RequireDevice(s, 2);
   }
   if (mode != TOKEN_OUT && mode != TOKEN_EXP && mode != TOKEN_RND) {
     return true;  // anything else is the walker's to judge
   }
-  ++cursor;
-  if (!RequireDevice(lineNumber, statementNumber, 2) ||
-      !CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                              cursor)) {
-    return false;
-  }
-  if (mode == TOKEN_RND && *cursor == ',') {
-    ++cursor;
-    return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                  cursor);
+  ++s.cursor;
+  if (!RequireDevice(s, 2) || !CheckNumericExpression(s)) return false;
+  if (mode == TOKEN_RND && *s.cursor == ',') {
+    ++s.cursor;
+    return CheckNumericExpression(s);
   }
   return true;
 }
 
 }  // namespace
 
-bool CheckFileCommand(int lineNumber, int statementNumber,
-                      uint8_t contextToken, Cursor& cursor) {
-  switch (contextToken) {
+bool CheckFileCommand(Statement& s) {
+  switch (s.keyword) {
     case TOKEN_LOAD:
     case TOKEN_SAVE:
     case TOKEN_VERIFY:
     case TOKEN_MERGE:
-      return CheckLoadOrSave(lineNumber, statementNumber, contextToken,
-                             cursor);
+      return CheckLoadOrSave(s);
     case TOKEN_CAT:
-      return CheckCat(lineNumber, statementNumber, contextToken, cursor);
+      return CheckCat(s);
     case TOKEN_FORMAT:
-      return CheckFormat(lineNumber, statementNumber, contextToken, cursor);
+      return CheckFormat(s);
     case TOKEN_MOVE:
-      return CheckMove(lineNumber, statementNumber, contextToken, cursor);
+      return CheckMove(s);
     case TOKEN_ERASE:
-      return CheckErase(lineNumber, statementNumber, contextToken, cursor);
+      return CheckErase(s);
     case TOKEN_OPEN:
-      return CheckOpen(lineNumber, statementNumber, contextToken, cursor);
+      return CheckOpen(s);
     case TOKEN_CLOSE:
-      return CheckStreamNumber(lineNumber, statementNumber, contextToken,
-                               cursor);
+      return CheckStreamNumber(s);
     default:
       return true;
   }

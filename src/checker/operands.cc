@@ -14,44 +14,39 @@ bool IsColourItem(uint8_t code) {
 
 // CheckVariable's silent failure (no name at all) gets the caller's
 // message; any other failure has printed its own.
-bool CheckNamedVariable(int lineNumber, int statementNumber,
-                        uint8_t contextToken, Cursor& cursor, bool& isNumeric,
-                        int& nameLength, SubscriptMode mode) {
-  if (CheckVariable(lineNumber, statementNumber, contextToken, cursor,
-                    isNumeric, nameLength, mode)) {
-    return true;
-  }
-  if (nameLength == 0) {
-    ReportExpected(lineNumber, statementNumber, "variable", *cursor);
-  }
+bool CheckNamedVariable(Statement& s, bool& isNumeric, int& nameLength,
+                        SubscriptMode mode) {
+  if (CheckVariable(s, isNumeric, nameLength, mode)) return true;
+  if (nameLength == 0) ReportExpected(s, "variable", *s.cursor);
   return false;
 }
 
-bool SingleCharacterNameRequired(int lineNumber, int statementNumber) {
-  ReportError(
+bool SingleCharacterNameRequired(const Statement& s) {
+  ReportError(s.run,
       "ERROR in line %d, statement %d - Wrong variable type; must be single "
       "character\n",
-      lineNumber, statementNumber);
+      s.lineNumber, s.statementNumber);
   return false;
 }
 
-bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
-                    Cursor& cursor);
+bool CheckPrintItem(Statement& s);
 
 // INPUT ( items ): a bracket in INPUT is printed, not read, and may hold a
 // whole print list, as in INPUT ("Player ";p;" name? ");n$.
-bool CheckInputPrompt(int lineNumber, int statementNumber, Cursor& cursor) {
-  ++cursor;
+bool CheckInputPrompt(Statement& s) {
+  ++s.cursor;
   for (;;) {
-    while (*cursor == ';' || *cursor == ',' || *cursor == '\'') ++cursor;
-    if (*cursor == ')') {
-      ++cursor;
+    while (*s.cursor == ';' || *s.cursor == ',' || *s.cursor == '\'') {
+      ++s.cursor;
+    }
+    if (*s.cursor == ')') {
+      ++s.cursor;
       return true;
     }
-    if (IsEndOfStatement(*cursor)) {
-      return ReportExpected(lineNumber, statementNumber, "\")\"", *cursor);
+    if (IsEndOfStatement(*s.cursor)) {
+      return ReportExpected(s, "\")\"", *s.cursor);
     }
-    if (!CheckPrintItem(lineNumber, statementNumber, TOKEN_PRINT, cursor)) {
+    if (!OnBehalfOf(s, TOKEN_PRINT, [&] { return CheckPrintItem(s); })) {
       return false;
     }
   }
@@ -59,66 +54,51 @@ bool CheckInputPrompt(int lineNumber, int statementNumber, Cursor& cursor) {
 
 // item -> '#' num | colour num | TAB num | AT num ',' num
 //       | LINE string-variable (INPUT only) | expression
-bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
-                    Cursor& cursor) {
-  uint8_t code = *cursor;
+bool CheckPrintItem(Statement& s) {
+  uint8_t code = *s.cursor;
   if (code == '#') {
-    ++cursor;
-    return CheckStreamNumber(lineNumber, statementNumber, contextToken,
-                             cursor);
+    ++s.cursor;
+    return CheckStreamNumber(s);
   }
   if (IsColourItem(code) || code == TOKEN_TAB) {
-    ++cursor;
-    return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                  cursor);
+    ++s.cursor;
+    return CheckNumericExpression(s);
   }
   if (code == TOKEN_AT) {
-    ++cursor;
-    if (!CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                cursor) ||
-        !RequireOperand(lineNumber, statementNumber, cursor)) {
-      return false;
-    }
-    if (*cursor != ',') {
-      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
-    }
-    ++cursor;
-    return CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                  cursor);
+    ++s.cursor;
+    if (!CheckNumericExpression(s) || !RequireOperand(s)) return false;
+    if (*s.cursor != ',') return ReportExpected(s, "\",\"", *s.cursor);
+    ++s.cursor;
+    return CheckNumericExpression(s);
   }
-  if (code == TOKEN_LINE && contextToken == TOKEN_INPUT) {
-    ++cursor;
+  if (code == TOKEN_LINE && s.keyword == TOKEN_INPUT) {
+    ++s.cursor;
     bool isNumeric = true;
     int nameLength = 0;
     // A string slice or array element may take the line as well.
-    if (!CheckNamedVariable(lineNumber, statementNumber, contextToken, cursor,
-                            isNumeric, nameLength, SUBSCRIPT_INDEX_OR_SLICE)) {
+    if (!CheckNamedVariable(s, isNumeric, nameLength,
+                            SUBSCRIPT_INDEX_OR_SLICE)) {
       return false;
     }
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - INPUT LINE requires an "
           "alphanumeric variable\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
     return true;
   }
-  if (code == '(' && contextToken == TOKEN_INPUT) {
-    return CheckInputPrompt(lineNumber, statementNumber, cursor);
-  }
-  Cursor start = cursor;
+  if (code == '(' && s.keyword == TOKEN_INPUT) return CheckInputPrompt(s);
+  Cursor start = s.cursor;
   bool isNumeric = true;
-  if (!CheckExpression(lineNumber, statementNumber, contextToken, cursor,
-                       isNumeric, 0)) {
-    return false;
-  }
+  if (!CheckExpression(s, isNumeric, 0)) return false;
   // Nothing here can start an item: going round again would never end.
-  if (cursor == start) {
-    ReportError(
+  if (s.cursor == start) {
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Expected end of statement, but got "
         "\"%s\"\n",
-        lineNumber, statementNumber, CodeName(*cursor));
+        s.lineNumber, s.statementNumber, CodeName(*s.cursor));
     return false;
   }
   return true;
@@ -127,171 +107,139 @@ bool CheckPrintItem(int lineNumber, int statementNumber, uint8_t contextToken,
 }  // namespace
 
 // LET target '=' -> expression of the target's type
-bool CheckAssignedExpression(int lineNumber, int statementNumber,
-                             uint8_t contextToken, Cursor& cursor,
-                             bool targetIsNumeric) {
+bool CheckAssignedExpression(Statement& s, bool targetIsNumeric) {
   bool isNumeric = true;
-  if (!CheckExpression(lineNumber, statementNumber, contextToken, cursor,
-                       isNumeric, 0)) {
-    return false;
-  }
+  Cursor start = s.cursor;
+  if (!CheckExpression(s, isNumeric, 0)) return false;
   if (isNumeric != targetIsNumeric) {
-    ReportError(
+    s.faultAt = start;
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Bad assignment expression type\n",
-        lineNumber, statementNumber);
+        s.lineNumber, s.statementNumber);
     return false;
   }
   return true;
 }
 
 // FOR/NEXT -> letter (numeric, one letter, no subscript)
-bool CheckControlVariable(int lineNumber, int statementNumber,
-                          uint8_t contextToken, Cursor& cursor) {
+bool CheckControlVariable(Statement& s) {
   bool isNumeric = true;
   int nameLength = 0;
-  if (!CheckNamedVariable(lineNumber, statementNumber, contextToken, cursor,
-                          isNumeric, nameLength, SUBSCRIPT_FORBIDDEN)) {
+  if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_FORBIDDEN)) {
     return false;
   }
   if (nameLength != 1 || !isNumeric) {
-    ReportError("ERROR in line %d, statement %d - Wrong variable type\n",
-                lineNumber, statementNumber);
+    ReportError(s.run, "ERROR in line %d, statement %d - Wrong variable type\n",
+                s.lineNumber, s.statementNumber);
     return false;
   }
   return true;
 }
 
 // PRINT/LPRINT/INPUT -> { ';' | ',' | '\'' | item }
-bool CheckPrintItems(int lineNumber, int statementNumber, uint8_t contextToken,
-                     Cursor& cursor) {
+bool CheckPrintItems(Statement& s) {
   for (;;) {
-    while (*cursor == ';' || *cursor == ',' || *cursor == '\'') ++cursor;
-    if (IsEndOfStatement(*cursor)) return true;
-    if (!CheckPrintItem(lineNumber, statementNumber, contextToken, cursor)) {
-      return false;
+    while (*s.cursor == ';' || *s.cursor == ',' || *s.cursor == '\'') {
+      ++s.cursor;
     }
+    if (IsEndOfStatement(*s.cursor)) return true;
+    if (!CheckPrintItem(s)) return false;
   }
 }
 
 // PLOT/DRAW/CIRCLE -> { colour num ';' } num ',' num
-bool CheckPlotOperands(int lineNumber, int statementNumber,
-                       uint8_t contextToken, Cursor& cursor) {
+bool CheckPlotOperands(Statement& s) {
   for (;;) {
-    if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-    if (!IsColourItem(*cursor)) break;
-    ++cursor;
-    if (!CheckNumericExpression(lineNumber, statementNumber, contextToken,
-                                cursor) ||
-        !RequireOperand(lineNumber, statementNumber, cursor)) {
-      return false;
-    }
-    if (*cursor != ';') {
-      return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
-    }
-    ++cursor;
+    if (!RequireOperand(s)) return false;
+    if (!IsColourItem(*s.cursor)) break;
+    ++s.cursor;
+    if (!CheckNumericExpression(s) || !RequireOperand(s)) return false;
+    if (*s.cursor != ';') return ReportExpected(s, "\";\"", *s.cursor);
+    ++s.cursor;
   }
-  return CheckTwoNumbers(lineNumber, statementNumber, contextToken, cursor);
+  return CheckTwoNumbers(s);
 }
 
 // PLAY -> string { ',' string }
-bool CheckStringParameters(int lineNumber, int statementNumber,
-                           uint8_t contextToken, Cursor& cursor) {
+bool CheckStringParameters(Statement& s) {
   for (;;) {
     bool isNumeric = true;
-    if (!CheckExpression(lineNumber, statementNumber, contextToken, cursor,
-                         isNumeric, 0)) {
-      return false;
-    }
+    if (!CheckExpression(s, isNumeric, 0)) return false;
     // An empty parameter counts as numeric, so a stray ')' ends up here too.
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - \"%s\" requires string "
           "parameters\n",
-          lineNumber, statementNumber, CodeName(contextToken));
+          s.lineNumber, s.statementNumber, CodeName(s.keyword));
       return false;
     }
-    if (IsEndOfStatement(*cursor)) return true;
-    if (*cursor == ',') {
-      ++cursor;
-    } else if (*cursor != ')') {
-      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
+    if (IsEndOfStatement(*s.cursor)) return true;
+    if (*s.cursor == ',') {
+      ++s.cursor;
+    } else if (*s.cursor != ')') {
+      return ReportExpected(s, "\",\"", *s.cursor);
     }
   }
 }
 
 // READ -> variable { ',' variable }; elements and string slices allowed
-bool CheckReadList(int lineNumber, int statementNumber, uint8_t contextToken,
-                   Cursor& cursor) {
+bool CheckReadList(Statement& s) {
   for (;;) {
     bool isNumeric = true;
     int nameLength = 0;
-    if (!CheckNamedVariable(lineNumber, statementNumber, contextToken, cursor,
-                            isNumeric, nameLength, SUBSCRIPT_INDEX_OR_SLICE)) {
+    if (!CheckNamedVariable(s, isNumeric, nameLength,
+                            SUBSCRIPT_INDEX_OR_SLICE)) {
       return false;
     }
-    if (IsEndOfStatement(*cursor)) return true;
-    if (*cursor != ',') {
-      return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
-    }
-    ++cursor;
+    if (IsEndOfStatement(*s.cursor)) return true;
+    if (*s.cursor != ',') return ReportExpected(s, "\",\"", *s.cursor);
+    ++s.cursor;
   }
 }
 
 // DEF FN -> letter ['$'] [ '(' [ param { ',' param } ] ')' ] '=' expression
 // Every parameter carries a lone NUMBER_MARKER (its placeholder) behind it;
 // so does an empty list, which is written '(' NUMBER_MARKER ')'.
-bool CheckFunctionDefinition(int lineNumber, int statementNumber,
-                             uint8_t contextToken, Cursor& cursor) {
+bool CheckFunctionDefinition(Statement& s) {
   bool isNumeric = true;
   int nameLength = 0;
-  if (!CheckNamedVariable(lineNumber, statementNumber, contextToken, cursor,
-                          isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
+  if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
     return false;
   }
-  if (nameLength != 1) {
-    return SingleCharacterNameRequired(lineNumber, statementNumber);
-  }
-  if (*cursor == '(') {
-    ++cursor;
-    if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-    if (*cursor == ')') {
-      ReportError(
+  if (nameLength != 1) return SingleCharacterNameRequired(s);
+  if (*s.cursor == '(') {
+    ++s.cursor;
+    if (!RequireOperand(s)) return false;
+    if (*s.cursor == ')') {
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Empty parameter array not "
           "allowed\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
-    if (cursor[0] == NUMBER_MARKER && cursor[1] == ')') ++cursor;
-    while (*cursor != ')') {
-      if (!CheckNamedVariable(lineNumber, statementNumber, contextToken,
-                              cursor, isNumeric, nameLength,
-                              SUBSCRIPT_IGNORED)) {
+    if (s.cursor[0] == NUMBER_MARKER && s.cursor[1] == ')') ++s.cursor;
+    while (*s.cursor != ')') {
+      if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
         return false;
       }
-      if (nameLength != 1) {
-        return SingleCharacterNameRequired(lineNumber, statementNumber);
+      if (nameLength != 1) return SingleCharacterNameRequired(s);
+      if (*s.cursor != NUMBER_MARKER) {
+        return ReportExpected(s, "number marker", *s.cursor);
       }
-      if (*cursor != NUMBER_MARKER) {
-        return ReportExpected(lineNumber, statementNumber, "number marker",
-                              *cursor);
-      }
-      ++cursor;
-      if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-      if (*cursor == ',') {
-        ++cursor;
-      } else if (*cursor != ')') {
-        return ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
+      ++s.cursor;
+      if (!RequireOperand(s)) return false;
+      if (*s.cursor == ',') {
+        ++s.cursor;
+      } else if (*s.cursor != ')') {
+        return ReportExpected(s, "\",\"", *s.cursor);
       }
     }
-    ++cursor;
+    ++s.cursor;
   }
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-  if (*cursor != '=') {
-    return ReportExpected(lineNumber, statementNumber, "\"=\"", *cursor);
-  }
-  ++cursor;
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
+  if (!RequireOperand(s)) return false;
+  if (*s.cursor != '=') return ReportExpected(s, "\"=\"", *s.cursor);
+  ++s.cursor;
+  if (!RequireOperand(s)) return false;
   bool bodyIsNumeric = true;
-  return CheckExpression(lineNumber, statementNumber, contextToken, cursor,
-                         bodyIsNumeric, 0);
+  return CheckExpression(s, bodyIsNumeric, 0);
 }

@@ -1,6 +1,5 @@
 // The statement walker: builds the checking copy of a line and interprets
 // each statement keyword's class string.
-#include <cstdarg>
 #include <vector>
 
 #include "checker/checker.h"
@@ -19,64 +18,77 @@ constexpr uint8_t TAB_CONTROL = 23;
 // markers; spaces, control codes with their parameters and the five bytes
 // of each number form go. It stops at the body's first 13 and never reads
 // past `length`, whatever the bytes say.
+// How far one body byte reaches in the copy's walk, and whether it is kept.
+inline size_t CopyStep(uint8_t code, bool& kept) {
+  kept = true;
+  if (code > ' ') return 1;
+  if (code == NUMBER_MARKER) return 6;
+  kept = false;
+  if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 2;
+  if (code == AT_CONTROL || code == TAB_CONTROL) return 3;
+  return 1;
+}
+
 void BuildCheckingCopy(const uint8_t* body, size_t length, std::vector<uint8_t>& copy) {
   copy.clear();
   copy.reserve(length + 2);
   size_t i = 0;
   while (i < length && body[i] != END_OF_LINE) {
     uint8_t code = body[i];
-    size_t skip = 1;
-    if (code > ' ') {
-      copy.push_back(code);
-    } else if (code == NUMBER_MARKER) {
-      copy.push_back(code);
-      skip = 6;
-    } else if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) {
-      skip = 2;
-    } else if (code == AT_CONTROL || code == TAB_CONTROL) {
-      skip = 3;
-    }
+    bool kept;
+    size_t skip = CopyStep(code, kept);
+    if (kept) copy.push_back(code);
     i = (length - i < skip) ? length : i + skip;
   }
   copy.push_back(END_OF_LINE);
   copy.push_back(0);
 }
 
+// The body offset of the code at copy offset `at`, walking as the copy was
+// built; the line's end for anything past the last code.
+size_t BodyOffset(const uint8_t* body, size_t length, size_t at) {
+  size_t i = 0, kept = 0;
+  while (i < length && body[i] != END_OF_LINE) {
+    bool keep;
+    size_t skip = CopyStep(body[i], keep);
+    if (keep && kept++ == at) return i;
+    i = (length - i < skip) ? length : i + skip;
+  }
+  return i;
+}
+
 // One class byte of a statement's class string.
-bool CheckClass(int lineNumber, int statementNumber, uint8_t keyword, uint8_t syntaxClass,
-                Cursor& cursor, bool& targetIsNumeric) {
+bool CheckClass(Statement& s, uint8_t syntaxClass, bool& targetIsNumeric) {
   switch (syntaxClass) {
     case CLASS_VARIABLE:
-      return CheckVariableOperand(lineNumber, statementNumber, keyword, cursor,
-                                  targetIsNumeric);
+      return CheckVariableOperand(s, targetIsNumeric);
     case CLASS_ASSIGNED_VALUE:
-      return CheckAssignedExpression(lineNumber, statementNumber, keyword, cursor,
-                                     targetIsNumeric);
+      return CheckAssignedExpression(s, targetIsNumeric);
     case CLASS_OPTIONAL_NUMBER:
-      return CheckOptionalNumber(lineNumber, statementNumber, keyword, cursor);
+      return CheckOptionalNumber(s);
     case CLASS_CONTROL_VARIABLE:
-      return CheckControlVariable(lineNumber, statementNumber, keyword, cursor);
+      return CheckControlVariable(s);
     case CLASS_PRINT_ITEMS:
-      return CheckPrintItems(lineNumber, statementNumber, keyword, cursor);
+      return CheckPrintItems(s);
     case CLASS_NUMBER:
     case CLASS_COLOUR:
-      return CheckNumericExpression(lineNumber, statementNumber, keyword, cursor);
+      return CheckNumericExpression(s);
     case CLASS_TWO_NUMBERS:
-      return CheckTwoNumbers(lineNumber, statementNumber, keyword, cursor);
+      return CheckTwoNumbers(s);
     case CLASS_PLOT_POSITION:
-      return CheckPlotOperands(lineNumber, statementNumber, keyword, cursor);
+      return CheckPlotOperands(s);
     case CLASS_STRING:
-      return CheckStringExpression(lineNumber, statementNumber, keyword, cursor);
+      return CheckStringExpression(s);
     case CLASS_FILE_COMMAND:
-      return CheckFileCommand(lineNumber, statementNumber, keyword, cursor);
+      return CheckFileCommand(s);
     case CLASS_STRING_LIST:
-      return CheckStringParameters(lineNumber, statementNumber, keyword, cursor);
+      return CheckStringParameters(s);
     case CLASS_EXPRESSION_LIST:
-      return CheckExpressionList(lineNumber, statementNumber, keyword, cursor);
+      return CheckExpressionList(s);
     case CLASS_READ_LIST:
-      return CheckReadList(lineNumber, statementNumber, keyword, cursor);
+      return CheckReadList(s);
     case CLASS_FUNCTION_DEFINITION:
-      return CheckFunctionDefinition(lineNumber, statementNumber, keyword, cursor);
+      return CheckFunctionDefinition(s);
     default:  // 16 to 31: unused
       return true;
   }
@@ -89,121 +101,129 @@ bool IsOptionalTail(uint8_t keyword, uint8_t literal) {
          (keyword == TOKEN_DRAW && literal == ',');
 }
 
-bool CheckClassString(int lineNumber, int statementNumber, uint8_t keyword,
-                      Cursor& cursor) {
-  const uint8_t* syntax = TokenTable[keyword].syntax;
+bool CheckClassString(Statement& s) {
+  const uint8_t* syntax = TokenTable[s.keyword].syntax;
   bool targetIsNumeric = true;
   for (int i = 0; i < 8 && syntax[i] != 0; ++i) {
     uint8_t step = syntax[i];
-    if (*cursor == END_OF_LINE) {
+    if (*s.cursor == END_OF_LINE) {
       if (step == CLASS_OPTIONAL_NUMBER || step == CLASS_PRINT_ITEMS) continue;
-      if (IsOptionalTail(keyword, step)) {
+      if (IsOptionalTail(s.keyword, step)) {
         ++i;
         continue;
       }
-      ReportError("ERROR in line %d, statement %d - Unexpected end of line\n",
-                  lineNumber, statementNumber);
+      ReportError(s.run, "ERROR in line %d, statement %d - Unexpected end of line\n",
+                  s.lineNumber, s.statementNumber);
       return false;
     }
     if (step >= 32) {
-      if (*cursor == step) {
-        ++cursor;
-      } else if (*cursor == ':' && IsOptionalTail(keyword, step)) {
+      if (*s.cursor == step) {
+        ++s.cursor;
+      } else if (*s.cursor == ':' && IsOptionalTail(s.keyword, step)) {
         ++i;
       } else {
-        ReportError("ERROR in line %d, statement %d - Expected \"%s\", but got \"%s\"\n",
-                    lineNumber, statementNumber, CodeName(step), CodeName(*cursor));
+        ReportError(s.run, "ERROR in line %d, statement %d - Expected \"%s\", but got \"%s\"\n",
+                    s.lineNumber, s.statementNumber, CodeName(step), CodeName(*s.cursor));
         return false;
       }
       continue;
     }
-    if (!CheckClass(lineNumber, statementNumber, keyword, step, cursor, targetIsNumeric)) {
-      return false;
-    }
+    if (!CheckClass(s, step, targetIsNumeric)) return false;
   }
   return true;
 }
 
 // One statement, cursor behind its keyword.
-bool CheckStatement(int lineNumber, int statementNumber, uint8_t keyword,
-                    Cursor& cursor) {
-  uint8_t kind = TokenTable[keyword].kind;
+bool CheckStatement(Statement& s) {
+  uint8_t kind = TokenTable[s.keyword].kind;
   if (kind != KIND_STATEMENT && kind != KIND_DUAL) {
     // POINT #stream;position: the Opus Discovery's file pointer.
-    if (keyword != TOKEN_POINT || *cursor != '#') {
-      ReportError("ERROR - Keyword (\"%s\") error in line %d, statement %d\n",
-                  CodeName(keyword), lineNumber, statementNumber);
+    if (s.keyword != TOKEN_POINT || *s.cursor != '#') {
+      ReportError(s.run, "ERROR - Keyword (\"%s\") error in line %d, statement %d\n",
+                  CodeName(s.keyword), s.lineNumber, s.statementNumber);
       return false;
     }
-    ++cursor;
-    if (!CheckStreamNumber(lineNumber, statementNumber, keyword, cursor)) return false;
-    if (*cursor != ';') {
-      ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
+    ++s.cursor;
+    if (!CheckStreamNumber(s)) return false;
+    if (*s.cursor != ';') {
+      ReportExpected(s, "\";\"", *s.cursor);
       return false;
     }
-    ++cursor;
-    return CheckNumericExpression(lineNumber, statementNumber, keyword, cursor);
+    ++s.cursor;
+    return CheckNumericExpression(s);
   }
-  if ((keyword == TOKEN_LIST || keyword == TOKEN_LLIST) && *cursor == '#') {
-    ++cursor;
-    if (!CheckStreamNumber(lineNumber, statementNumber, keyword, cursor)) return false;
-    if (!IsEndOfStatement(*cursor)) {
-      if (*cursor != ',') {
-        ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
+  if ((s.keyword == TOKEN_LIST || s.keyword == TOKEN_LLIST) && *s.cursor == '#') {
+    ++s.cursor;
+    if (!CheckStreamNumber(s)) return false;
+    if (!IsEndOfStatement(*s.cursor)) {
+      if (*s.cursor != ',') {
+        ReportExpected(s, "\",\"", *s.cursor);
         return false;
       }
-      ++cursor;
+      ++s.cursor;
     }
   }
-  if (!CheckClassString(lineNumber, statementNumber, keyword, cursor)) return false;
-  if (keyword == TOKEN_CLS && *cursor == '#') {
-    ++cursor;
-    if (!RequireDevice(lineNumber, statementNumber, 0)) return false;
+  if (!CheckClassString(s)) return false;
+  if (s.keyword == TOKEN_CLS && *s.cursor == '#') {
+    ++s.cursor;
+    if (!RequireDevice(s, 0)) return false;
   }
   return true;
 }
 
-std::vector<uint8_t> checkingCopy;
-
 }  // namespace
 
-bool RequireOperand(int lineNumber, int statementNumber, Cursor& cursor) {
-  if (!IsEndOfStatement(*cursor)) return true;
-  ReportError("ERROR in line %d, statement %d - Unexpected end of statement\n",
-              lineNumber, statementNumber);
+bool RequireOperand(const Statement& s) {
+  if (!IsEndOfStatement(*s.cursor)) return true;
+  ReportError(s.run, "ERROR in line %d, statement %d - Unexpected end of statement\n",
+              s.lineNumber, s.statementNumber);
   return false;
 }
 
 // line -> statement { ':' { ':' } statement }, where IF ... THEN needs no
 // ':' before the next statement and a ':' in a keyword's place is an empty
 // statement.
-RunState* checkerRun = nullptr;
-
-void ReportError(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(checkerRun->errorStream, format, args);
-  va_end(args);
+bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length) {
+  std::vector<uint8_t> checkingCopy;
+  return CheckLineSyntax(run, lineNumber, body, length, checkingCopy);
 }
 
-bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length) {
-  checkerRun = &run;
+bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length,
+                     std::vector<uint8_t>& checkingCopy) {
   BuildCheckingCopy(body, length, checkingCopy);
   Cursor cursor = checkingCopy.data();
+  // A failed check leaves the cursor where it found the fault.
+  auto fail = [&](Cursor at) {
+    if (run.settings.gnuDiagnostics) {
+      SetSpot(run, Spot::BODY,
+              BodyOffset(body, length, static_cast<size_t>(at - checkingCopy.data())));
+    }
+    return false;
+  };
   int statementNumber = 0;
   while (*cursor != END_OF_LINE) {
     uint8_t keyword = *cursor++;
     ++statementNumber;
     if (keyword == TOKEN_REM) return true;
     if (keyword != ':') {
-      if (!CheckStatement(lineNumber, statementNumber, keyword, cursor)) return false;
-      if (keyword == TOKEN_IF) continue;
+      Statement s{run, lineNumber, statementNumber, keyword, cursor};
+      if (!CheckStatement(s)) return fail(s.faultAt ? s.faultAt : s.cursor);
+      cursor = s.cursor;
+      if (keyword == TOKEN_IF) {
+        // Behind THEN a new statement starts, and a ':' there closes it as
+        // an empty one: every colon directly behind THEN counts.
+        while (*cursor == ':') {
+          ++cursor;
+          ++statementNumber;
+        }
+        continue;
+      }
       if (!IsEndOfStatement(*cursor)) {
-        ReportError(
+        ReportError(s.run,
             "ERROR in line %d, statement %d - Expected end of statement, but got "
             "\"%s\"\n",
             lineNumber, statementNumber, CodeName(*cursor));
-        return false;
+        return fail(cursor);
       }
     }
     if (*cursor == ':') {
@@ -217,9 +237,8 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
   return true;
 }
 
-bool ReportExpected(int lineNumber, int statementNumber, const char* expected,
-                    uint8_t got) {
-  ReportError("ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
-              lineNumber, statementNumber, expected, CodeName(got));
+bool ReportExpected(const Statement& s, const char* expected, uint8_t got) {
+  ReportError(s.run, "ERROR in line %d, statement %d - Expected %s, but got \"%s\"\n",
+              s.lineNumber, s.statementNumber, expected, CodeName(got));
   return false;
 }

@@ -24,25 +24,24 @@ int ChannelRequest(uint8_t channelCode) {
 }
 
 // The interfaces take ',' and ';' alike between a channel and its numbers.
-bool StepPastSeparator(int lineNumber, int statementNumber, Cursor& cursor) {
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-  if (*cursor != ';' && *cursor != ',') {
-    return ReportExpected(lineNumber, statementNumber, "\";\"", *cursor);
+bool StepPastSeparator(Statement& s) {
+  if (!RequireOperand(s)) return false;
+  if (*s.cursor != ';' && *s.cursor != ',') {
+    return ReportExpected(s, "\";\"", *s.cursor);
   }
-  ++cursor;
+  ++s.cursor;
   return true;
 }
 
 // sep -> ( ';' | ',' ), then a filename must follow.
-bool CheckBeforeFilename(int lineNumber, int statementNumber, Cursor& cursor) {
-  return StepPastSeparator(lineNumber, statementNumber, cursor) &&
-         RequireOperand(lineNumber, statementNumber, cursor);
+bool CheckBeforeFilename(Statement& s) {
+  return StepPastSeparator(s) && RequireOperand(s);
 }
 
 }  // namespace
 
-bool RequireDevice(int lineNumber, int statementNumber, int request) {
-  DeviceRequirement& current = checkerRun->requirements.deviceRequirement;
+bool RequireDevice(const Statement& s, int request) {
+  DeviceRequirement& current = s.run.requirements.deviceRequirement;
   if (request == EITHER_INTERFACE) {
     if (current == NO_REQUEST) current = EITHER_INTERFACE;
     return true;
@@ -51,69 +50,61 @@ bool RequireDevice(int lineNumber, int statementNumber, int request) {
     current = request;
     return true;
   }
-  ReportError(
+  ReportError(s.run,
       "ERROR in line %d, statement %d - The program uses commands that are "
       "specific\nfor Interface 1 and Opus Discovery, but don't exist on both "
       "devices\n",
-      lineNumber, statementNumber);
+      s.lineNumber, s.statementNumber);
   return false;
 }
 
 // Streams 0 to 15 belong to every Spectrum, so a stream asks for no interface.
-bool CheckStreamNumber(int lineNumber, int statementNumber, uint8_t contextToken,
-                       Cursor& cursor) {
-  return CheckNumericExpression(lineNumber, statementNumber, contextToken, cursor);
+bool CheckStreamNumber(Statement& s) {
+  return CheckNumericExpression(s);
 }
 
 // channel -> drive sep filename-follows
 //          | '"' id '"' [ sep num [ sep filename-follows ] ]
-bool CheckChannel(int lineNumber, int statementNumber, uint8_t contextToken,
-                  Cursor& cursor, uint8_t& channelCode) {
+bool CheckChannel(Statement& s, uint8_t& channelCode) {
   channelCode = 0;
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
+  if (!RequireOperand(s)) return false;
 
-  if (*cursor != '"') {  // a bare drive number: the Opus's own "m" form
-    if (!CheckNumericExpression(lineNumber, statementNumber, contextToken, cursor)) {
-      ReportError("Expected to find a channel identifier\n");
+  if (*s.cursor != '"') {  // a bare drive number: the Opus's own "m" form
+    if (!CheckNumericExpression(s)) {
+      ReportError(s.run, "Expected to find a channel identifier\n");
       return false;
     }
     channelCode = 'm';
-    return RequireDevice(lineNumber, statementNumber, OPUS_ONLY) &&
-           CheckBeforeFilename(lineNumber, statementNumber, cursor);
+    return RequireDevice(s, OPUS_ONLY) && CheckBeforeFilename(s);
   }
 
-  ++cursor;
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-  uint8_t code = *cursor;
+  ++s.cursor;
+  if (!RequireOperand(s)) return false;
+  uint8_t code = *s.cursor;
   if (!IsLetter(code) && code != '#' && code != TOKEN_CODE && code != TOKEN_CAT) {
-    ReportError("ERROR in line %d, statement %d - Channel name must be alphanumeric\n",
-                lineNumber, statementNumber);
+    ReportError(s.run, "ERROR in line %d, statement %d - Channel name must be alphanumeric\n",
+                s.lineNumber, s.statementNumber);
     return false;
   }
   channelCode = (code >= 'A' && code <= 'Z') ? static_cast<uint8_t>(code + 32) : code;
-  ++cursor;
-  if (!RequireOperand(lineNumber, statementNumber, cursor)) return false;
-  if (*cursor != '"') {
-    ReportError(
+  ++s.cursor;
+  if (!RequireOperand(s)) return false;
+  if (*s.cursor != '"') {
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Channel name must be single "
         "character\n",
-        lineNumber, statementNumber);
+        s.lineNumber, s.statementNumber);
     return false;
   }
-  ++cursor;
+  ++s.cursor;
 
   int request = ChannelRequest(channelCode);
-  if (request != NO_REQUEST && !RequireDevice(lineNumber, statementNumber, request)) {
-    return false;
-  }
+  if (request != NO_REQUEST && !RequireDevice(s, request)) return false;
   if (channelCode != 'm' && channelCode != 'd' && channelCode != 'n' &&
       channelCode != '#' && channelCode != TOKEN_CAT) {
     return true;
   }
-  if (!StepPastSeparator(lineNumber, statementNumber, cursor) ||
-      !CheckNumericExpression(lineNumber, statementNumber, contextToken, cursor)) {
-    return false;
-  }
+  if (!StepPastSeparator(s) || !CheckNumericExpression(s)) return false;
   if (channelCode != 'm') return true;
-  return CheckBeforeFilename(lineNumber, statementNumber, cursor);
+  return CheckBeforeFilename(s);
 }

@@ -8,14 +8,15 @@ namespace {
 
 // One index or slice bound; an empty one (cursor on ')', ',', TO) counts as
 // numeric and does not move the cursor.
-bool CheckNumericItem(int lineNumber, int statementNumber, Cursor& cursor,
-                      const char* stringMessage) {
+bool CheckNumericItem(Statement& s, const char* stringMessage) {
   bool isNumeric = true;
-  if (!CheckExpression(lineNumber, statementNumber, '(', cursor, isNumeric, 0)) {
+  Cursor start = s.cursor;
+  if (!OnBehalfOf(s, '(', [&] { return CheckExpression(s, isNumeric, 0); })) {
     return false;
   }
   if (!isNumeric) {
-    ReportError(stringMessage, lineNumber, statementNumber);
+    s.faultAt = start;
+    ReportError(s.run, stringMessage, s.lineNumber, s.statementNumber);
     return false;
   }
   return true;
@@ -26,25 +27,23 @@ constexpr const char* INDEX_NOT_NUMERIC =
 constexpr const char* SLICE_NOT_NUMERIC =
     "ERROR in line %d, statement %d - Slice values must be numeric\n";
 
-bool ReportSlicingToken(int lineNumber, int statementNumber) {
-  ReportError(
+bool ReportSlicingToken(const Statement& s) {
+  ReportError(s.run,
       "ERROR in line %d, statement %d - Slicing token \"TO\" inappropriate "
       "for arrays\n",
-      lineNumber, statementNumber);
+      s.lineNumber, s.statementNumber);
   return false;
 }
 
 // cursor on TO. slice -> TO [num] ')'
-bool CheckSliceTail(int lineNumber, int statementNumber, Cursor& cursor) {
-  ++cursor;
-  if (!CheckNumericItem(lineNumber, statementNumber, cursor, INDEX_NOT_NUMERIC)) {
+bool CheckSliceTail(Statement& s) {
+  ++s.cursor;
+  if (!CheckNumericItem(s, INDEX_NOT_NUMERIC)) return false;
+  if (*s.cursor != ')') {
+    ReportExpected(s, "\")\"", *s.cursor);
     return false;
   }
-  if (*cursor != ')') {
-    ReportExpected(lineNumber, statementNumber, "\")\"", *cursor);
-    return false;
-  }
-  ++cursor;
+  ++s.cursor;
   return true;
 }
 
@@ -53,136 +52,123 @@ bool CheckSliceTail(int lineNumber, int statementNumber, Cursor& cursor) {
 // var -> letter { letter | digit } [ '$' ] [ '(' subscript ')' ]
 // subscript -> index { ',' index } [ TO [num] ]   (a slice only for strings)
 //            | [num] TO [num]
-bool CheckVariable(int lineNumber, int statementNumber, uint8_t, Cursor& cursor,
-                   bool& isNumeric, int& nameLength, SubscriptMode mode) {
+bool CheckVariable(Statement& s, bool& isNumeric, int& nameLength, SubscriptMode mode) {
   isNumeric = true;
   nameLength = 0;
-  if (!IsLetter(*cursor)) return false;
+  if (!IsLetter(*s.cursor)) return false;
   nameLength = 1;
-  ++cursor;
-  while (IsLetter(*cursor) || IsDigit(*cursor)) {
+  ++s.cursor;
+  while (IsLetter(*s.cursor) || IsDigit(*s.cursor)) {
     ++nameLength;
-    ++cursor;
+    ++s.cursor;
   }
-  if (*cursor == '$') {
+  if (*s.cursor == '$') {
     if (nameLength > 1) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - String variables can only have "
           "single character names\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
-    ++cursor;
+    ++s.cursor;
     isNumeric = false;
   }
-  if (mode == SUBSCRIPT_IGNORED || *cursor != '(') return true;
+  if (mode == SUBSCRIPT_IGNORED || *s.cursor != '(') return true;
 
   if (nameLength > 1) {
-    ReportError(
+    ReportError(s.run,
         "ERROR in line %d, statement %d - Arrays can only have single "
         "character names\n",
-        lineNumber, statementNumber);
+        s.lineNumber, s.statementNumber);
     return false;
   }
   if (mode == SUBSCRIPT_FORBIDDEN) {
-    ReportError("ERROR in line %d, statement %d - Slicing/Indexing not allowed\n",
-                lineNumber, statementNumber);
+    ReportError(s.run, "ERROR in line %d, statement %d - Slicing/Indexing not allowed\n",
+                s.lineNumber, s.statementNumber);
     return false;
   }
-  ++cursor;
-  if (*cursor == ')') {
-    ReportError("ERROR in line %d, statement %d - Empty array index not allowed\n",
-                lineNumber, statementNumber);
+  ++s.cursor;
+  if (*s.cursor == ')') {
+    ReportError(s.run, "ERROR in line %d, statement %d - Empty array index not allowed\n",
+                s.lineNumber, s.statementNumber);
     return false;
   }
 
-  if (*cursor != TOKEN_TO) {
-    if (!CheckNumericItem(lineNumber, statementNumber, cursor, INDEX_NOT_NUMERIC)) {
-      return false;
-    }
-    if (*cursor == ')') {
-      ++cursor;
+  if (*s.cursor != TOKEN_TO) {
+    if (!CheckNumericItem(s, INDEX_NOT_NUMERIC)) return false;
+    if (*s.cursor == ')') {
+      ++s.cursor;
       return true;
     }
-    if (*cursor != TOKEN_TO && *cursor != ',') {
-      ReportError(
+    if (*s.cursor != TOKEN_TO && *s.cursor != ',') {
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Unexpected index character "
           "\"%c\"\n",
-          lineNumber, statementNumber, *cursor);
+          s.lineNumber, s.statementNumber, *s.cursor);
       return false;
     }
   }
-  if (*cursor == TOKEN_TO) {
-    if (mode == SUBSCRIPT_INDEX_ONLY) {
-      return ReportSlicingToken(lineNumber, statementNumber);
-    }
+  if (*s.cursor == TOKEN_TO) {
+    if (mode == SUBSCRIPT_INDEX_ONLY) return ReportSlicingToken(s);
     if (isNumeric) {
-      ReportError(
+      ReportError(s.run,
           "ERROR in line %d, statement %d - Only character strings can be "
           "sliced\n",
-          lineNumber, statementNumber);
+          s.lineNumber, s.statementNumber);
       return false;
     }
-    return CheckSliceTail(lineNumber, statementNumber, cursor);
+    return CheckSliceTail(s);
   }
 
   // Index list. In a string array the last item may be a slice of the
   // element, with or without an index before its TO.
   for (;;) {
-    ++cursor;  // past ','
-    if (!isNumeric && *cursor == TOKEN_TO) break;
-    if (!CheckNumericItem(lineNumber, statementNumber, cursor, INDEX_NOT_NUMERIC)) {
-      return false;
-    }
-    if (*cursor == ')') {
-      ++cursor;
+    ++s.cursor;  // past ','
+    if (!isNumeric && *s.cursor == TOKEN_TO) break;
+    if (!CheckNumericItem(s, INDEX_NOT_NUMERIC)) return false;
+    if (*s.cursor == ')') {
+      ++s.cursor;
       return true;
     }
-    if (!isNumeric && *cursor == TOKEN_TO) break;
-    if (*cursor != ',') {
-      ReportExpected(lineNumber, statementNumber, "\",\"", *cursor);
+    if (!isNumeric && *s.cursor == TOKEN_TO) break;
+    if (*s.cursor != ',') {
+      ReportExpected(s, "\",\"", *s.cursor);
       return false;
     }
   }
-  if (mode == SUBSCRIPT_INDEX_ONLY) {
-    return ReportSlicingToken(lineNumber, statementNumber);
-  }
-  return CheckSliceTail(lineNumber, statementNumber, cursor);
+  if (mode == SUBSCRIPT_INDEX_ONLY) return ReportSlicingToken(s);
+  return CheckSliceTail(s);
 }
 
 // cursor on '('. slice -> '(' [num] [ TO [num] ] ')'
-bool CheckSlice(int lineNumber, int statementNumber, uint8_t, Cursor& cursor) {
-  ++cursor;
-  if (*cursor == ')') {
-    ++cursor;
+bool CheckSlice(Statement& s) {
+  ++s.cursor;
+  if (*s.cursor == ')') {
+    ++s.cursor;
     return true;
   }
-  if (*cursor != TOKEN_TO) {
-    if (!CheckNumericItem(lineNumber, statementNumber, cursor, SLICE_NOT_NUMERIC)) {
-      return false;
-    }
-    if (*cursor == ')') {
-      ++cursor;
+  if (*s.cursor != TOKEN_TO) {
+    if (!CheckNumericItem(s, SLICE_NOT_NUMERIC)) return false;
+    if (*s.cursor == ')') {
+      ++s.cursor;
       return true;
     }
-    if (*cursor != TOKEN_TO) {
-      ReportError("ERROR in line %d, statement %d - Unexpected index character\n",
-                  lineNumber, statementNumber);
+    if (*s.cursor != TOKEN_TO) {
+      ReportError(s.run, "ERROR in line %d, statement %d - Unexpected index character\n",
+                  s.lineNumber, s.statementNumber);
       return false;
     }
   }
-  ++cursor;  // past TO
-  if (*cursor == ')') {
-    ++cursor;
+  ++s.cursor;  // past TO
+  if (*s.cursor == ')') {
+    ++s.cursor;
     return true;
   }
-  if (!CheckNumericItem(lineNumber, statementNumber, cursor, SLICE_NOT_NUMERIC)) {
+  if (!CheckNumericItem(s, SLICE_NOT_NUMERIC)) return false;
+  if (*s.cursor != ')') {
+    ReportExpected(s, "\")\"", *s.cursor);
     return false;
   }
-  if (*cursor != ')') {
-    ReportExpected(lineNumber, statementNumber, "\")\"", *cursor);
-    return false;
-  }
-  ++cursor;
+  ++s.cursor;
   return true;
 }

@@ -42,9 +42,22 @@ const char* Plural(int count) { return count == 1 ? "line" : "lines"; }
 bool AskHelp(CommandLine& cl, const char*) { return cl.help = true; }
 bool AskVersion(CommandLine& cl, const char*) { return cl.version = true; }
 
+bool SetDiagnostics(CommandLine& cl, const char* value) {
+  if (std::strcmp(value, "gnu") == 0) {
+    cl.run->settings.gnuDiagnostics = true;
+  } else if (std::strcmp(value, "plain") == 0) {
+    cl.run->settings.gnuDiagnostics = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 constexpr LongOption<CommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
     {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
+    {"diagnostics", OptionValue::REQUIRED, "gnu|plain",
+     "gnu: messages as FILE:LINE:COLUMN: error: TEXT, all on stderr", SetDiagnostics},
 };
 
 // Takes one long option; false when the reading must stop.
@@ -78,6 +91,7 @@ bool IsOtherThanRegularFile(const std::string& name) {
 
 CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
+  cl.run = &run;
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -176,7 +190,7 @@ std::string ChooseOutputName(const CommandLine& cl) {
   return DeriveOutputName(name);
 }
 
-void PrintUsage() {
+void PrintUsage(FILE* out) {
   std::fputs(
       "Usage: TAMBRIX [-q] [-w] [-e] [-c] [-aX] [-sX] FileIn [FileOut]\n"
       "       -q = quiet: no banner, no progress indication\n"
@@ -186,11 +200,24 @@ void PrintUsage() {
       "       -n = disable syntax checking\n"
       "       -a = set auto-start line in BASIC header\n"
       "       -s = set \"filename\" in BASIC header\n",
-      stdout);
+      out);
 }
 
-void PrintSummary(const RunState& run) {
+void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
+  if (run.settings.gnuDiagnostics) {
+    // Only the notes: the summary line is for people watching a terminal.
+    int mode = run.requirements.machineMode;
+    if (mode == 0) ReportFileNote(run, "this program can only be used in 128K mode");
+    if (mode == 1) ReportFileNote(run, "this program can only be used in 48K mode");
+    switch (run.requirements.deviceRequirement) {
+      case 0: ReportFileNote(run, "this program requires Interface 1 or Opus Discovery"); break;
+      case 1: ReportFileNote(run, "this program requires Interface 1"); break;
+      case 2: ReportFileNote(run, "this program requires an Opus Discovery"); break;
+      default: break;
+    }
+    return;
+  }
   if (state.conversionOk) {
     std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
@@ -228,18 +255,31 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 int TambrixMain(int argc, const char* const* argv) {
   RunState run;
+  // Messages about the command line name the program.
+  run.diagnostics.fileName = "tambrix";
   CommandLine cl = ParseCommandLine(run, argc, argv);
+  const bool gnu = run.settings.gnuDiagnostics;
+  if (gnu) FlushMessages(run);
   if (cl.badValueExit) return cl.badValueExit;
   if (cl.version) {
     std::fputs("tambrix 2.2\n", stdout);
     return 0;
   }
-  if (cl.usage || cl.help) {
+  if (cl.help) {
     std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
-    PrintUsage();
-    if (cl.help) PrintLongOptions(kLongOptions, stdout);
-    return cl.help ? 0 : 1;
+    PrintUsage(stdout);
+    PrintLongOptions(kLongOptions, stdout);
+    return 0;
   }
+  if (cl.usage) {
+    // The gnu form keeps standard output free and prints no banner.
+    if (!gnu) std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
+    PrintUsage(gnu ? stderr : stdout);
+    return 1;
+  }
+  run.diagnostics.fileName = cl.sourceName == "-" ? "<stdin>" : cl.sourceName;
+  // In the gnu form every text is a message of a file, and none is chatter.
+  const bool chatter = !run.settings.quiet && !gnu;
   std::string outputName = ChooseOutputName(cl);
   bool toStandardOutput = outputName == "-";
   // The tape owns standard output; every text moves to standard error.
@@ -247,7 +287,7 @@ int TambrixMain(int argc, const char* const* argv) {
     run.messageStream = stderr;
     run.errorStream = stderr;
   }
-  if (!run.settings.quiet) {
+  if (chatter) {
     std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", run.messageStream);
     std::fprintf(run.messageStream, "Creating output file %s\n", outputName.c_str());
   }
@@ -265,7 +305,7 @@ int TambrixMain(int argc, const char* const* argv) {
     errno = EISDIR;
   }
   if (!source) {
-    ReportSystemError("ERROR - Cannot open source file");
+    ReportSystemError(run, "ERROR - Cannot open source file");
     return 1;
   }
   // Creating the output would empty the source if the two are one file;
@@ -278,12 +318,13 @@ int TambrixMain(int argc, const char* const* argv) {
       (!toStandardOutput || S_ISREG(sourceStat.st_mode))) {
     ReportError(run, "ERROR - Output file %s is the source file\n",
                 outputName.c_str());
+    if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;
   }
   FILE* output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
   if (!output) {
-    ReportSystemError("ERROR - Cannot create output file");
+    ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
     CloseUnlessStandard(source);
     return 1;
   }
@@ -295,21 +336,22 @@ int TambrixMain(int argc, const char* const* argv) {
   if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
   BeginTapFile(run, writer, output);
   if (!writer.writeFailed) ConvertListing(run, source, writer, output);
-  if (!run.settings.quiet) {
+  if (chatter) {
     std::fputs("\r                                     \r", run.messageStream);
     std::fflush(run.messageStream);
   }
-  FinishResult finish = FinishTapFile(writer, output);
+  FinishResult finish = FinishTapFile(run, writer, output, outputName.c_str());
   if (finish != FinishResult::COMPLETE) {
     CloseUnlessStandard(source);
     CloseUnlessStandard(output);
     return 1;
   }
   if (!run.settings.quiet) PrintSummary(run);
+  if (gnu) FlushMessages(run);
   std::fflush(run.messageStream);
   CloseUnlessStandard(source);
   if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName.c_str());
     return 1;
   }
   return run.conversion.conversionOk ? 0 : 1;

@@ -1,6 +1,7 @@
 // The command line, the run sequence and the summary.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "base/run_state.h"
@@ -12,6 +13,7 @@ struct CommandLine {
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
   bool help = false;      // --help
   bool version = false;   // --version
+  RunState* run = nullptr;  // the run the options set up
 };
 
 // Reads switches into run.settings (and run.errorStream for -e) and the
@@ -27,8 +29,8 @@ std::string DeriveOutputName(const std::string& name);
 // it stands.
 std::string ChooseOutputName(const CommandLine& cl);
 
-void PrintUsage();
-void PrintSummary(const RunState& run);
+void PrintUsage(FILE* out);
+void PrintSummary(RunState& run);
 
 // The whole run; returns the exit status. Each call makes its own RunState, so it
 // can be called many times in one process.

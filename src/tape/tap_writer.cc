@@ -59,13 +59,14 @@ bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
   return true;
 }
 
-FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
+FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
+                           const char* outputName) {
   if (writer.writeFailed) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::EARLY_FAILURE;
   }
   if (!writer.inMemory && tapWrite(&writer.dataChecksum, 1, output) < 1) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::FAILED;
   }
   uint8_t* h = writer.header;
@@ -82,7 +83,7 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
     image.push_back(writer.dataChecksum);
     if (tapWrite(image.data(), image.size(), output) < image.size() ||
         std::fflush(output) != 0) {
-      ReportSystemError("ERROR - Write error");
+      ReportSystemError(run, "ERROR - Write error", outputName);
       return FinishResult::FAILED;
     }
     return FinishResult::COMPLETE;
@@ -90,7 +91,7 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
   // A full disk may only show at the flush.
   if (std::fseek(output, 0, SEEK_SET) != 0 || tapWrite(h, 24, output) < 24 ||
       std::fflush(output) != 0) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::FAILED;
   }
   return FinishResult::COMPLETE;

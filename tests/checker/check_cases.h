@@ -77,10 +77,8 @@ struct CapturedErrors {
   CapturedErrors() {
     file = std::tmpfile();
     run.errorStream = file;
-    checkerRun = &run;
   }
   ~CapturedErrors() {
-    checkerRun = nullptr;
     std::fclose(file);
   }
   std::string Text() {

@@ -90,7 +90,8 @@ TEST(RequireDevice, Combinations) {
     SCOPED_TRACE(testing::Message() << c.before << " + " << c.request);
     CapturedErrors errors;
     errors.run.requirements.deviceRequirement = c.before;
-    EXPECT_EQ(c.ok, RequireDevice(10, 2, c.request));
+    const Statement s{errors.run, 10, 2, TOKEN_CLS, nullptr};
+    EXPECT_EQ(c.ok, RequireDevice(s, c.request));
     EXPECT_EQ(c.after, errors.run.requirements.deviceRequirement);
     EXPECT_EQ(c.ok ? "" : "ERROR in line 10, statement 2 - " + kConflict, errors.Text());
   }
@@ -122,11 +123,11 @@ TEST(CheckChannel, Results) {
     SCOPED_TRACE(c.copy);
     CapturedErrors errors;
     std::string copy = std::string(c.copy) + "\r";
-    Cursor cursor = reinterpret_cast<const uint8_t*>(copy.data());
+    Statement s{errors.run, 10, 1, TOKEN_OPEN, reinterpret_cast<const uint8_t*>(copy.data())};
     uint8_t channelCode = 1;
-    EXPECT_TRUE(CheckChannel(10, 1, TOKEN_OPEN, cursor, channelCode));
+    EXPECT_TRUE(CheckChannel(s, channelCode));
     EXPECT_EQ(c.channelCode, channelCode);
-    EXPECT_EQ(std::string(c.rest) + "\r", reinterpret_cast<const char*>(cursor));
+    EXPECT_EQ(std::string(c.rest) + "\r", reinterpret_cast<const char*>(s.cursor));
     EXPECT_EQ(c.device, errors.run.requirements.deviceRequirement);
     EXPECT_EQ("", errors.Text());
   }

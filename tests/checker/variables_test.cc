@@ -70,13 +70,13 @@ TEST(CheckVariable, Results) {
     SCOPED_TRACE(c.copy);
     CapturedErrors errors;
     std::string copy = std::string(c.copy) + "\r";
-    Cursor cursor = reinterpret_cast<const uint8_t*>(copy.data());
+    Statement s{errors.run, 10, 1, TOKEN_PRINT, reinterpret_cast<const uint8_t*>(copy.data())};
     bool isNumeric = !c.isNumeric;
     int nameLength = -1;
-    EXPECT_EQ(c.ok, CheckVariable(10, 1, TOKEN_PRINT, cursor, isNumeric, nameLength, c.mode));
+    EXPECT_EQ(c.ok, CheckVariable(s, isNumeric, nameLength, c.mode));
     EXPECT_EQ(c.isNumeric, isNumeric);
     EXPECT_EQ(c.nameLength, nameLength);
-    EXPECT_EQ(std::string(c.rest) + "\r", reinterpret_cast<const char*>(cursor));
+    EXPECT_EQ(std::string(c.rest) + "\r", reinterpret_cast<const char*>(s.cursor));
     EXPECT_EQ(c.ok || c.nameLength == 0, errors.Text().empty());
   }
 }
