@@ -25,6 +25,22 @@ _tambrix_options()
     done < <("$program" --help 2>/dev/null </dev/null)
 }
 
+# Prints the values that "$1 --help" lists for the long option $2 as
+# "--name=one|two" or "--name[=one|two]"; nothing for a value like FILE.
+_tambrix_values()
+{
+    local program=${1/#\~/$HOME} option=$2 line values
+    if [[ $program != */* ]] || [[ ! -x $program ]]; then
+        program=$(type -P -- "${program##*/}") || return 0
+    fi
+    while IFS= read -r line; do
+        if [[ $line =~ ^[[:space:]]+"$option"\[?=([A-Za-z0-9_-]+(\|[A-Za-z0-9_-]+)+)\]?([[:space:]]|$) ]]; then
+            IFS='|' read -ra values <<<"${BASH_REMATCH[1]}"
+            printf '%s\n' "${values[@]}"
+        fi
+    done < <("$program" --help 2>/dev/null </dev/null)
+}
+
 # Adds the folders and the files ending in one of the extensions (in any
 # case) that start with $1.
 _tambrix_files()
@@ -52,7 +68,18 @@ _tambrix()
     local positional=0 ended=0
     COMPREPLY=()
     # Bash splits "--name=value" at the "=": a value is no file name.
-    if [[ $cur == = || ${COMP_WORDS[COMP_CWORD-1]} == = ]]; then
+    local option=
+    if [[ $cur == = ]]; then
+        option=${COMP_WORDS[COMP_CWORD-1]}
+        cur=
+    elif [[ ${COMP_WORDS[COMP_CWORD-1]} == = ]]; then
+        option=${COMP_WORDS[COMP_CWORD-2]}
+    fi
+    if [[ -n $option ]]; then
+        if [[ $option == --?* ]]; then
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$(_tambrix_values "$command" "$option")" -- "$cur"))
+        fi
         return 0
     fi
     for ((i = 1; i < COMP_CWORD; i++)); do

@@ -106,7 +106,7 @@ TEST(BashCompletion, OffersListingsTapesAndFoldersByPlace) {
       {"after -- names count", {tambrix, "--", "game.bas", "t"}, {"tape.tap"}},
       {"FileIn of tambrix-list: tapes", {lister, ""}, {"OLD.TAP", "sub", "tape.tap"}},
       {"FileOut of tambrix-list: listings", {lister, "tape.tap", "x"}, {"x.zxbas"}},
-      {"a long option's value is no file name", {tambrix, "--diagnostics", "=", ""}, {}},
+      {"a long option's value is no file name", {tambrix, "--nosuch", "=", ""}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Complete(bash, folder, c.words), c.expected) << c.what;
@@ -136,11 +136,12 @@ TEST(BashCompletion, OffersTheSwitchesAndLongOptionsOfEachProgramsHelp) {
 }
 
 // A program found on PATH by its name, whose --help shows options of every
-// kind: plain, with a value, with an optional value.
+// kind: plain, with a value, with an optional value, with a list of values.
 TEST(BashCompletion, ReadsOptionsOfEveryKindFromTheProgramOnPath) {
   std::string bash = FindProgram("bash");
   ASSERT_FALSE(bash.empty());
   TempFolder folder;
+  MakeFiles(folder);
   folder.Write("bin/tambrix",
                "#!/bin/sh\n"
                "echo 'Usage: TAMBRIX [-q] FileIn [FileOut]'\n"
@@ -148,13 +149,26 @@ TEST(BashCompletion, ReadsOptionsOfEveryKindFromTheProgramOnPath) {
                "echo '       -x = a new switch'\n"
                "echo '       --plain            no value'\n"
                "echo '       --format=NAME      a value'\n"
-               "echo '       --colour[=WHEN]    a value or none'\n");
+               "echo '       --colour[=WHEN]    a value or none'\n"
+               "echo '       --mode=fast|slow|exact one of three'\n"
+               "echo '       --tint[=red|green] one of two or none'\n");
   std::string program = folder.path + "/bin/tambrix";
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   std::string path = folder.path + "/bin";
   EXPECT_EQ(Complete(bash, folder, {"tambrix", "-"}, path),
-            (Words{"--colour", "--colour=", "--format=", "--plain", "-q", "-x"}));
+            (Words{"--colour", "--colour=", "--format=", "--mode=", "--plain", "--tint", "--tint=",
+                   "-q", "-x"}));
   EXPECT_EQ(Complete(bash, folder, {"tambrix", "--f"}, path), Words{"--format="});
+  // Bash hands "--mode=" over as "--mode" and "=".
+  EXPECT_EQ(Complete(bash, folder, {"tambrix", "--mode", "="}, path),
+            (Words{"exact", "fast", "slow"}));
+  EXPECT_EQ(Complete(bash, folder, {"tambrix", "--mode", "=", "s"}, path), Words{"slow"});
+  EXPECT_EQ(Complete(bash, folder, {"tambrix", "--tint", "=", ""}, path),
+            (Words{"green", "red"}));
+  EXPECT_EQ(Complete(bash, folder, {"tambrix", "--format", "=", ""}, path), Words{});
+  // A value does not count as a file name.
+  EXPECT_EQ(Complete(bash, folder, {"tambrix", "--mode", "=", "fast", "g"}, path),
+            Words{"game.bas"});
   // Not on PATH: no options, and no error.
   EXPECT_EQ(Complete(bash, folder, {"tambrix-none", "-"}, path), Words{});
 }

@@ -316,3 +316,61 @@ TEST(EditorProblemMatchers, ReadFileLineColumnSeverityAndMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// NAME|FILE|LINE|COLUMN|SEVERITY of each match, the message left out.
+std::string WithoutMessages(const std::string& found) {
+  std::string out;
+  size_t start = 0;
+  while (start <= found.size()) {
+    size_t end = found.find(" + ", start);
+    std::string match = found.substr(start, end == std::string::npos ? end : end - start);
+    size_t bar = 0;
+    for (int i = 0; i < 5 && bar != std::string::npos; ++i) bar = match.find('|', bar + (i > 0));
+    if (!out.empty()) out += " + ";
+    out += bar == std::string::npos ? match : match.substr(0, bar);
+    if (end == std::string::npos) break;
+    start = end + 3;
+  }
+  return out;
+}
+
+// The matchers on what tambrix --diagnostics=gnu really writes: each
+// message found once, where it is, and the quoted line and caret passed by.
+TEST(EditorProblemMatchers, ReadWhatTambrixWrites) {
+  std::string node, missing = NodeToolsMissing(node);
+  REQUIRE_EDITOR_TOOL(std::string(missing.empty() ? "found" : ""), missing);
+  struct Case {
+    const char* what;
+    const char* listing;
+    std::vector<std::string> args;
+    std::vector<std::string> found;  // one for each line on standard error
+  };
+  const Case cases[] = {
+      {"an error with its line, caret and hint", "10 PRINT \"a\"\n20 GOTO 10\n",
+       {"--diagnostics=gnu", "prog.bas"},
+       {"tambrix|prog.bas|2|4|error", "none", "none", "tambrix|prog.bas|2|4|note"}},
+      {"a warning and a note on the whole file", "10 OPEN #4,\"b\"\n20 STOP\n20 STOP\n",
+       {"--diagnostics=gnu", "prog.bas"},
+       {"tambrix|prog.bas|3|1|warning", "tambrix-file|prog.bas|||note"}},
+      {"a source that cannot be opened", "", {"--diagnostics=gnu", "nothere.bas"},
+       {"tambrix-file|nothere.bas|||error"}},
+  };
+  for (const Case& c : cases) {
+    RunOutcome r = RunTambrix(c.listing, c.args);
+    TempFolder folder;
+    std::string linesPath = folder.Write("lines.txt", r.err);
+    std::string out, err;
+    ASSERT_EQ(RunInFolder(folder.path, node,
+                          {kNodeTools + "/match.js", kVsCode + "/package.json", linesPath}, out,
+                          err),
+              0)
+        << err;
+    std::vector<std::string> found;
+    for (const std::string& line : SplitLines(out)) found.push_back(WithoutMessages(line));
+    EXPECT_EQ(found, c.found) << c.what << ":\n" << r.err;
+  }
+}
+
+}  // namespace
