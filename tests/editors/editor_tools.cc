@@ -31,6 +31,17 @@ bool EditorToolsRequired() {
   return value && std::strcmp(value, "required") == 0;
 }
 
+std::string NodeToolsFolder() { return TAMBRIX_SOURCE_DIR "/editors/vscode/test"; }
+
+std::string NodeToolsMissing(std::string& node) {
+  node = FindProgram("node");
+  if (node.empty()) return "node";
+  struct stat st;
+  std::string textmate = NodeToolsFolder() + "/node_modules/vscode-textmate/package.json";
+  if (stat(textmate.c_str(), &st) != 0) return "vscode-textmate (npm ci in editors/vscode/test)";
+  return "";
+}
+
 TempFolder::TempFolder() {
   char pattern[] = "/tmp/tbxeditor-XXXXXX";
   const char* made = mkdtemp(pattern);

@@ -12,6 +12,13 @@ std::string FindProgram(const std::string& name);
 // reason to skip (TAMBRIX_EDITOR_TESTS=required, as CI sets it).
 bool EditorToolsRequired();
 
+// editors/vscode/test, where the Node.js tools and their packages are.
+std::string NodeToolsFolder();
+
+// What is missing to run those tools, "" when nothing is; sets node to the
+// path of Node.js.
+std::string NodeToolsMissing(std::string& node);
+
 // A temporary folder that is removed with everything in it at scope end.
 struct TempFolder {
   TempFolder();
@@ -25,12 +32,13 @@ struct TempFolder {
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Skips the test, or fails it where the tools are required, when `path` is
-// empty; `what` names the missing tool.
-#define REQUIRE_EDITOR_TOOL(path, what)                                   \
-  do {                                                                    \
-    if ((path).empty()) {                                                 \
-      if (EditorToolsRequired()) FAIL() << (what) << " is not installed"; \
-      GTEST_SKIP() << (what) << " is not installed";                     \
-    }                                                                     \
+// Skips the test, or fails it where the tools are required, unless
+// `missing` (the name of what is missing) is empty.
+#define REQUIRE_EDITOR_TOOLS(missing)                                      \
+  do {                                                                     \
+    std::string missing_ = (missing);                                      \
+    if (!missing_.empty()) {                                               \
+      if (EditorToolsRequired()) FAIL() << missing_ << " is not installed"; \
+      GTEST_SKIP() << missing_ << " is not installed";                     \
+    }                                                                      \
   } while (0)

@@ -1,7 +1,7 @@
 // The editor files run by the editors' own engines over one sample listing:
 // Vim, headless, names the highlight group at each position of a table, and
 // VS Code's tokenizer (vscode-textmate with vscode-oniguruma) the scopes at
-// the same positions.
+// the same positions; Vim picks the file type.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,7 +18,6 @@ const std::string kSourceDir = TAMBRIX_SOURCE_DIR;
 const std::string kSample = kSourceDir + "/tests/editors/sample.bas";
 const std::string kVimFiles = kSourceDir + "/editors/vim";
 const std::string kVsCode = kSourceDir + "/editors/vscode";
-const std::string kNodeTools = kVsCode + "/test";
 
 struct Position {
   int line, column;  // 1-based; the column in bytes
@@ -154,7 +153,7 @@ std::vector<std::string> RunVim(const std::string& vim, const TempFolder& folder
 
 TEST(EditorHighlighting, VimNamesTheGroupAtEachPosition) {
   std::string vim = FindProgram("vim");
-  REQUIRE_EDITOR_TOOL(vim, "vim");
+  REQUIRE_EDITOR_TOOLS(vim.empty() ? "vim" : "");
   TempFolder folder;
   std::string commands;
   for (const Position& p : kPositions) {
@@ -185,22 +184,13 @@ std::string ScopesAt(const std::vector<Token>& tokens, int line, int column) {
   return "<no token>";
 }
 
-std::string NodeToolsMissing(std::string& node) {
-  node = FindProgram("node");
-  if (node.empty()) return "node";
-  if (ReadFile(kNodeTools + "/node_modules/vscode-textmate/package.json").empty()) {
-    return "vscode-textmate (npm ci in editors/vscode/test)";
-  }
-  return "";
-}
-
 TEST(EditorHighlighting, VsCodeTokenizerGivesTheScopesAtEachPosition) {
-  std::string node, missing = NodeToolsMissing(node);
-  REQUIRE_EDITOR_TOOL(std::string(missing.empty() ? "found" : ""), missing);
+  std::string node;
+  REQUIRE_EDITOR_TOOLS(NodeToolsMissing(node));
   TempFolder folder;
   std::string out, err;
   int status = RunInFolder(folder.path, node,
-                           {kNodeTools + "/tokenize.js",
+                           {NodeToolsFolder() + "/tokenize.js",
                             kVsCode + "/syntaxes/tambrix.tmLanguage.json", kSample},
                            out, err);
   ASSERT_EQ(status, 0) << err;
@@ -224,7 +214,7 @@ TEST(EditorHighlighting, VsCodeTokenizerGivesTheScopesAtEachPosition) {
 // lines read like a Spectrum listing and nobody chose another.
 TEST(EditorHighlighting, VimDetectsListingsByNameAndContent) {
   std::string vim = FindProgram("vim");
-  REQUIRE_EDITOR_TOOL(vim, "vim");
+  REQUIRE_EDITOR_TOOLS(vim.empty() ? "vim" : "");
   struct Case {
     const char* what;
     const char* name;
@@ -260,116 +250,6 @@ TEST(EditorHighlighting, VimDetectsListingsByNameAndContent) {
     std::vector<std::string> found =
         RunVim(vim, folder, file, c.setup, "call add(g:found, &filetype)");
     EXPECT_EQ(found, std::vector<std::string>{c.filetype}) << c.what;
-  }
-}
-
-// The problem matchers on lines in the form --diagnostics=gnu writes, read
-// as VS Code reads a task's output: each line against each matcher.
-TEST(EditorProblemMatchers, ReadFileLineColumnSeverityAndMessage) {
-  std::string node, missing = NodeToolsMissing(node);
-  REQUIRE_EDITOR_TOOL(std::string(missing.empty() ? "found" : ""), missing);
-  struct Case {
-    const char* line;
-    const char* found;  // NAME|FILE|LINE|COLUMN|SEVERITY|MESSAGE, " + " between
-  };
-  const Case cases[] = {
-      {"prog.bas:3:5: error: line 30, statement 1: Expected keyword but got \"x\"",
-       "tambrix|prog.bas|3|5|error|line 30, statement 1: Expected keyword but got \"x\""},
-      {"prog.bas:12:1: warning: line 120: Duplicate use of line number 120",
-       "tambrix|prog.bas|12|1|warning|line 120: Duplicate use of line number 120"},
-      {"prog.bas:3:7: note: write GO TO",
-       "tambrix|prog.bas|3|7|note|write GO TO"},
-      {"games/space race.bas:40:18: error: line 400, statement 2: Too few closing brackets",
-       "tambrix|games/space race.bas|40|18|error|line 400, statement 2: Too few closing "
-       "brackets"},
-      {"a:b.bas:2:3: error: x", "tambrix|a:b.bas|2|3|error|x"},
-      {"C:\\work\\prog.bas:3:5: error: x", "tambrix|C:\\work\\prog.bas|3|5|error|x"},
-      {"prog.bas: note: this program requires Interface 1",
-       "tambrix-file|prog.bas|||note|this program requires Interface 1"},
-      {"prog.bas: note: this program can only be used in 48K mode",
-       "tambrix-file|prog.bas|||note|this program can only be used in 48K mode"},
-      {"missing.bas: error: Cannot open source file: No such file or directory",
-       "tambrix-file|missing.bas|||error|Cannot open source file: No such file or directory"},
-      // The quoted text line and the caret under it are no messages.
-      {"   30 PRINT x", "none"},
-      {"    3 | 30 PRINT x", "none"},
-      {"          ^", "none"},
-      {"", "none"},
-      // nor is the default form.
-      {"ERROR in line 50, statement 1 - Expected keyword but got \"x\"", "none"},
-      {"WARNING - Duplicate use of line number 10", "none"},
-  };
-  TempFolder folder;
-  std::string lines;
-  for (const Case& c : cases) lines += std::string(c.line) + "\n";
-  std::string linesPath = folder.Write("lines.txt", lines);
-  std::string out, err;
-  int status = RunInFolder(folder.path, node,
-                           {kNodeTools + "/match.js", kVsCode + "/package.json", linesPath},
-                           out, err);
-  ASSERT_EQ(status, 0) << err;
-  std::vector<std::string> found = SplitLines(out);
-  ASSERT_EQ(found.size(), std::size(cases)) << out;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(found[i], cases[i].found) << cases[i].line;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// NAME|FILE|LINE|COLUMN|SEVERITY of each match, the message left out.
-std::string WithoutMessages(const std::string& found) {
-  std::string out;
-  size_t start = 0;
-  while (start <= found.size()) {
-    size_t end = found.find(" + ", start);
-    std::string match = found.substr(start, end == std::string::npos ? end : end - start);
-    size_t bar = 0;
-    for (int i = 0; i < 5 && bar != std::string::npos; ++i) bar = match.find('|', bar + (i > 0));
-    if (!out.empty()) out += " + ";
-    out += bar == std::string::npos ? match : match.substr(0, bar);
-    if (end == std::string::npos) break;
-    start = end + 3;
-  }
-  return out;
-}
-
-// The matchers on what tambrix --diagnostics=gnu really writes: each
-// message found once, where it is, and the quoted line and caret passed by.
-TEST(EditorProblemMatchers, ReadWhatTambrixWrites) {
-  std::string node, missing = NodeToolsMissing(node);
-  REQUIRE_EDITOR_TOOL(std::string(missing.empty() ? "found" : ""), missing);
-  struct Case {
-    const char* what;
-    const char* listing;
-    std::vector<std::string> args;
-    std::vector<std::string> found;  // one for each line on standard error
-  };
-  const Case cases[] = {
-      {"an error with its line, caret and hint", "10 PRINT \"a\"\n20 GOTO 10\n",
-       {"--diagnostics=gnu", "prog.bas"},
-       {"tambrix|prog.bas|2|4|error", "none", "none", "tambrix|prog.bas|2|4|note"}},
-      {"a warning and a note on the whole file", "10 OPEN #4,\"b\"\n20 STOP\n20 STOP\n",
-       {"--diagnostics=gnu", "prog.bas"},
-       {"tambrix|prog.bas|3|1|warning", "tambrix-file|prog.bas|||note"}},
-      {"a source that cannot be opened", "", {"--diagnostics=gnu", "nothere.bas"},
-       {"tambrix-file|nothere.bas|||error"}},
-  };
-  for (const Case& c : cases) {
-    RunOutcome r = RunTambrix(c.listing, c.args);
-    TempFolder folder;
-    std::string linesPath = folder.Write("lines.txt", r.err);
-    std::string out, err;
-    ASSERT_EQ(RunInFolder(folder.path, node,
-                          {kNodeTools + "/match.js", kVsCode + "/package.json", linesPath}, out,
-                          err),
-              0)
-        << err;
-    std::vector<std::string> found;
-    for (const std::string& line : SplitLines(out)) found.push_back(WithoutMessages(line));
-    EXPECT_EQ(found, c.found) << c.what << ":\n" << r.err;
   }
 }
 
