@@ -108,16 +108,21 @@ std::string CaretLine(const std::string& line, size_t column) {
   return caret + "^";
 }
 
+// Printed at once in the plain form, held for the line loop in the gnu one.
+void Emit(RunState& run, FILE* plainStream, const char* format, va_list args) {
+  if (run.settings.gnuDiagnostics) {
+    Hold(run, Format(format, args));
+  } else {
+    WriteMessage(run, plainStream, format, args);
+  }
+}
+
 }  // namespace
 
 void ReportError(RunState& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  if (run.settings.gnuDiagnostics) {
-    Hold(run, Format(format, args));
-  } else {
-    WriteMessage(run, run.errorStream, format, args);
-  }
+  Emit(run, run.errorStream, format, args);
   va_end(args);
 }
 
@@ -143,11 +148,7 @@ void ReportWarning(RunState& run, const char* format, ...) {
   if (run.settings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  if (run.settings.gnuDiagnostics) {
-    Hold(run, Format(format, args));
-  } else {
-    WriteMessage(run, run.messageStream, format, args);
-  }
+  Emit(run, run.messageStream, format, args);
   va_end(args);
 }
 

@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/texts.h"
 
 namespace {
 
-const std::string kBanner = "\nTAMBRIX v2.2 by Varnole of Halvorne\n\n";
-const std::string kUsage =
-    "Usage: TAMBRIX [-q] [-w] [-e] [-c] [-aX] [-sX] FileIn [FileOut]\n"
-    "       -q = quiet: no banner, no progress indication\n"
-    "       -w = suppress generation of warnings\n"
-    "       -e = write errors to stdout in stead of stderr channel\n"
-    "       -c = case independant tokens (be careful here!)\n"
-    "       -n = disable syntax checking\n"
-    "       -a = set auto-start line in BASIC header\n"
-    "       -s = set \"filename\" in BASIC header\n";
-const std::string kWipe = "\r                                     \r";
 
 std::string Progress(int sourceLine, int lineNumber) {
   char text[64];
