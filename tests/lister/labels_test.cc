@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,38 +233,109 @@ Generated Generate(std::mt19937& random) {
   return g;
 }
 
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+  return line;
+}
+
+// Runs script for each i from 0 to n - 1 in dir, eight at a time, with $T
+// and $L the two binaries; it appends "NAME STATUS" lines to log, one for
+// each command.
+std::map<std::string, int> RunScript(const std::string& dir, int n, const std::string& script) {
+  std::string out, err;
+  std::string all = "export T='" + std::string(TAMBRIX_BINARY) + "' L='" +
+                    TAMBRIX_LIST_BINARY + "'; seq 0 " + std::to_string(n - 1) +
+                    " | xargs -P 8 -n 1 sh -c 'i=$0; " + script + "'";
+  EXPECT_EQ(0, RunInFolder(dir, "/bin/sh", {"-c", all}, out, err)) << err;
+  std::map<std::string, int> statuses;
+  std::istringstream log(ReadFile(dir + "/log"));
+  std::string name;
+  for (int status; log >> name >> status;) statuses[name] = status;
+  std::remove((dir + "/log").c_str());
+  return statuses;
+}
+
+// -1 for a command that never reported.
+int StatusOf(const std::map<std::string, int>& statuses, const std::string& name) {
+  auto it = statuses.find(name);
+  return it == statuses.end() ? -1 : it->second;
+}
+
+// The programs go through the binaries in one shell run per step, eight at
+// a time, so that a few hundred of them take seconds even with the
+// sanitizers.
 TEST(ListWithLabels, GeneratedProgramsComeBack) {
+  constexpr int kPrograms = 300;
+  char tmpl[] = "/tmp/tbxgenerated-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
   std::mt19937 random(14);
-  int programs = 0, renumbered = 0, lines = 0;
-  for (int n = 0; n < 300; ++n) {
-    Generated g = Generate(random);
-    SCOPED_TRACE(g.numbered);
-    RunOutcome tape = RunTambrix(g.numbered, With(g.args, {"-q", "prog.bas"}));
-    ASSERT_EQ(0, tape.exitStatus) << tape.err;
-
-    ListOutcome listed = RunLister(tape.Tap(), {"-w", "--labels", "prog.tap", "out.bas"});
-    EXPECT_EQ(0, listed.exitStatus) << listed.err;
-    RunOutcome again =
-        RunTambrix(listed.listing, With(PrintedSwitches(listed.err), {"-q", "prog.bas"}));
-    ASSERT_EQ(0, again.exitStatus) << again.err << listed.listing;
-    EXPECT_EQ(ToHex(tape.Tap()), ToHex(again.Tap())) << listed.listing;
-    ++programs;
+  std::vector<Generated> programs;
+  int lines = 0;
+  for (int i = 0; i < kPrograms; ++i) {
+    programs.push_back(Generate(random));
+    const Generated& g = programs.back();
+    std::string n = std::to_string(i);
+    WriteText(dir + "/p" + n + ".bas", g.numbered);
+    WriteText(dir + "/p" + n + ".args", Joined(g.args));
+    WriteText(dir + "/e" + n + ".bas", g.renumbered);
+    WriteText(dir + "/e" + n + ".args", Joined(g.renumberedArgs));
     for (char c : g.numbered) lines += c == '\n';
-
-    ListOutcome moved = RunLister(tape.Tap(), {"-w", "--renumber", "prog.tap", "out.bas"});
-    std::vector<std::string> args = PrintedSwitches(moved.err);
-    for (std::string& word : args) {
+  }
+  // Convert, list both ways, and convert the renumbered program as it should come out.
+  std::map<std::string, int> first = RunScript(
+      dir, kPrograms,
+      "\"$T\" -q $(cat p$i.args) p$i.bas p$i.tap; echo p$i $? >>log; "
+      "\"$L\" -w --labels p$i.tap l$i.bas 2>l$i.err; echo l$i $? >>log; "
+      "\"$L\" -w --renumber p$i.tap r$i.bas 2>r$i.err; echo r$i $? >>log; "
+      "\"$T\" -q $(cat e$i.args) e$i.bas e$i.tap; echo e$i $? >>log");
+  for (int i = 0; i < kPrograms; ++i) {
+    std::string n = std::to_string(i);
+    SCOPED_TRACE(programs[static_cast<size_t>(i)].numbered);
+    ASSERT_EQ(0, StatusOf(first, "p" + n));
+    ASSERT_EQ(0, StatusOf(first, "e" + n));
+    EXPECT_EQ(0, StatusOf(first, "l" + n));
+    int moved = StatusOf(first, "r" + n);  // 3 where a number cannot be followed
+    EXPECT_TRUE(moved == 0 || moved == 3) << moved;
+    WriteText(dir + "/l" + n + ".args", Joined(PrintedSwitches(ReadFile(dir + "/l" + n + ".err"))));
+    std::vector<std::string> renumber = PrintedSwitches(ReadFile(dir + "/r" + n + ".err"));
+    for (std::string& word : renumber) {
       if (word == "--labels") word = "--labels=100,5";
     }
-    RunOutcome rebuilt = RunTambrix(moved.listing, With(args, {"-q", "prog.bas"}));
-    ASSERT_EQ(0, rebuilt.exitStatus) << rebuilt.err << moved.listing;
-    RunOutcome expected = RunTambrix(g.renumbered, With(g.renumberedArgs, {"-q", "prog.bas"}));
-    ASSERT_EQ(0, expected.exitStatus) << expected.err;
-    EXPECT_EQ(ToHex(expected.Tap()), ToHex(rebuilt.Tap())) << moved.listing;
-    ++renumbered;
+    WriteText(dir + "/r" + n + ".args", Joined(renumber));
   }
-  std::printf("label round trip: %d programs (%d lines) back byte for byte, %d renumbered\n",
-              programs, lines, renumbered);
+  // Rebuild both listings with the switches the lister printed.
+  std::map<std::string, int> second = RunScript(
+      dir, kPrograms,
+      "\"$T\" -q $(cat l$i.args) l$i.bas b$i.tap; echo b$i $? >>log; "
+      "\"$T\" -q $(cat r$i.args) r$i.bas c$i.tap; echo c$i $? >>log");
+  int same = 0, renumbered = 0;
+  for (int i = 0; i < kPrograms; ++i) {
+    std::string n = std::to_string(i);
+    SCOPED_TRACE(programs[static_cast<size_t>(i)].numbered);
+    EXPECT_EQ(0, StatusOf(second, "b" + n)) << ReadFile(dir + "/l" + n + ".bas");
+    EXPECT_EQ(0, StatusOf(second, "c" + n)) << ReadFile(dir + "/r" + n + ".bas");
+    std::string tape = ReadFile(dir + "/p" + n + ".tap");
+    EXPECT_EQ("", ValidateTap(tape));
+    std::string rebuilt = ReadFile(dir + "/b" + n + ".tap");
+    EXPECT_EQ(ToHex(tape), ToHex(rebuilt)) << ReadFile(dir + "/l" + n + ".bas");
+    same += tape == rebuilt;
+    std::string moved = ReadFile(dir + "/c" + n + ".tap");
+    EXPECT_EQ(ToHex(ReadFile(dir + "/e" + n + ".tap")), ToHex(moved))
+        << ReadFile(dir + "/r" + n + ".bas");
+    renumbered += !moved.empty() && moved == ReadFile(dir + "/e" + n + ".tap");
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("label round trip: %d of %d programs (%d lines) back byte for byte, %d "
+              "renumbered as expected\n",
+              same, kPrograms, lines, renumbered);
 }
 
 }  // namespace
