@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.quiet = true;
   settings.noWarnings = true;
   ListerTally tally;
-  // The low bit of the first block length picks --utf8.
+  // The low bits of the first block length pick --utf8, --labels and
+  // --renumber.
   settings.utf8 = size > 0 && (data[0] & 1);
+  settings.labels = size > 0 && (data[0] & 2);
+  settings.renumber = settings.labels && (data[0] & 4);
   std::vector<ProgramListing> programs;
   ListTapImage(image, "fuzz.tap", settings, tally, programs);
   return 0;

@@ -88,6 +88,9 @@ const LabelCase kLabelCases[] = {
     {"a label name split over two text lines", "@loop: CLS\nGO TO @lo\\\nop\n", L,
      {"10: FB 0D", "20: EC " + N10 + " 0D"}},
     {"continued at the end of the source", "STOP\\", L, {"10: E2 0D"}},
+    {"a joined line may be longer than a text line",
+     "REM " + std::string(1000, 'x') + "\\\n" + std::string(1000, 'y') + "\n", L,
+     {"10: EA " + ToHex(std::string(1000, 'x') + std::string(1000, 'y')) + " 0D"}},
     {"a definition continued onto its line", "@a: \\\nSTOP\nGO TO @a\n", L,
      {"10: E2 0D", "20: EC " + N10 + " 0D"}},
     // Comments, empty lines and indentation take no number and warn of nothing.
