@@ -79,14 +79,6 @@ bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
   listing.previousNumber = line.number;
   listing.nextNumber = line.number + run.settings.labelStep;
   listing.textBytes += text.size();
-  if (listing.textBytes > MAX_LABELLED_TEXT) {
-    listing.fault = {line.origin.textLine, 0};
-    ReportError(run,
-                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
-                "text\n",
-                line.origin.textLine, MAX_LABELLED_TEXT);
-    return false;
-  }
   listing.lines.push_back(std::move(line));
   return true;
 }
@@ -148,6 +140,15 @@ bool ReadLabelledTextLine(RunState& run, LabelledListing& listing, const char* l
   }
   listing.continuing = end > 0 && line[end - 1] == '\\';
   open.text.append(line, listing.continuing ? end - 1 : end);
+  // The bound holds for a line still being continued as well.
+  if (listing.textBytes + open.text.size() > MAX_LABELLED_TEXT) {
+    listing.fault = {textLine, 0};
+    ReportError(run,
+                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
+                "text\n",
+                textLine, MAX_LABELLED_TEXT);
+    return false;
+  }
   if (listing.continuing) return true;
   return FinishLine(run, listing, open);
 }

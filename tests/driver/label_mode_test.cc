@@ -272,6 +272,14 @@ TEST(LabelMode, HeldTextIsBounded) {
             "text\n",
             r.err);
   EXPECT_TRUE(Lines(r.Tap()).empty());
+  // One line continued for ever is held too, and bounded the same.
+  std::string continued = "REM " + std::string(995, 'x') + "\\\n";
+  for (int i = 1; i < 700; ++i) continued += std::string(999, 'x') + "\\\n";
+  RunOutcome joined = RunTambrix(continued, {"-q", "--labels", "prog.bas"});
+  EXPECT_EQ(1, joined.exitStatus);
+  EXPECT_EQ("ERROR - Text line 665: the listing holds more than 664000 bytes of program "
+            "text\n",
+            joined.err);
 }
 
 // With --diagnostics=gnu the text line and column are those of the text as
