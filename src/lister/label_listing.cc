@@ -63,7 +63,8 @@ std::string ReplaceTargets(const ProgramLine& line, const std::vector<int>& reso
 }  // namespace
 
 LabelledProgram ListWithLabels(const std::vector<ProgramLine>& lines, unsigned autostart,
-                               bool renumber) {
+                               bool renumber, const std::string& shownName) {
+  std::string aboutProgram = "WARNING - Program \"" + shownName + "\": ";
   LabelledProgram program;
   std::vector<bool> labelled(lines.size(), false);
   // For each line, for each of its targets, the line it follows (-1: none).
@@ -135,7 +136,7 @@ LabelledProgram ListWithLabels(const std::vector<ProgramLine>& lines, unsigned a
   if (renumber && count > 0 && START + (count - 1) * STEP > 9999) {
     step = std::max(1, static_cast<int>(9999 / count));
     start = step;
-    program.warnings.push_back("WARNING - Its " + std::to_string(count) +
+    program.warnings.push_back(aboutProgram + "its " + std::to_string(count) +
                                " lines go past line 9999 when numbered in tens: rebuild with "
                                "--labels=" + N(start) + "," + N(step) + " or smaller steps\n");
   }
@@ -147,9 +148,8 @@ LabelledProgram ListWithLabels(const std::vector<ProgramLine>& lines, unsigned a
       records.size() != lines.size()) {
     // A line that cannot be listed exactly has been named already.
     if (allExact) {
-      program.warnings.push_back("WARNING - Its listing for tambrix --labels cannot be read "
-                                 "back: " +
-                                 error + "\n");
+      program.warnings.push_back(aboutProgram + "its listing for tambrix --labels cannot be read "
+                                 "back (" + error + ")\n");
     }
     program.lost = true;
     return program;

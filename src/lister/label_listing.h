@@ -30,6 +30,7 @@ struct LabelledProgram {
   bool lost = false;
 };
 
-// autostart: the header's auto-start line (above 9999: none).
+// autostart: the header's auto-start line (above 9999: none); shownName
+// names the program in warnings.
 LabelledProgram ListWithLabels(const std::vector<ProgramLine>& lines, unsigned autostart,
-                               bool renumber);
+                               bool renumber, const std::string& shownName);

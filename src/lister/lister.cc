@@ -255,7 +255,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     pos += 4 + length;
   }
   if (settings.labels) {
-    LabelledProgram labelled = ListWithLabels(lines, Word(header, 13), settings.renumber);
+    LabelledProgram labelled = ListWithLabels(lines, Word(header, 13), settings.renumber, shown);
     text = std::move(labelled.text);
     for (const std::string& warning : labelled.warnings) notes.Add("%s", warning.c_str());
     if (labelled.lost) same = false;

@@ -154,6 +154,27 @@ TEST(ListWithLabels, RenumberingThroughAPipe) {
   rmdir(dir.c_str());
 }
 
+// Numbered in tens, 1200 lines would go past 9999: the lister says which
+// steps fit, and they do.
+TEST(ListWithLabels, LongProgramsNeedSmallerSteps) {
+  std::string numbered, renumbered;
+  for (int i = 0; i < 1200; ++i) {
+    numbered += std::to_string(i + 1) + " GO TO " + std::to_string(i + 1) + "\n";
+    renumbered += std::to_string(8 * (i + 1)) + " GO TO " + std::to_string(8 * (i + 1)) + "\n";
+  }
+  RunOutcome tape = RunTambrix(numbered, {"-q", "prog.bas"});
+  ASSERT_EQ(0, tape.exitStatus);
+  ListOutcome listed = RunLister(tape.Tap(), {"--renumber", "prog.tap", "out.bas"});
+  EXPECT_EQ(0, listed.exitStatus);
+  EXPECT_EQ(kProgram + " --labels\n"
+                       "WARNING - Program \"          \": its 1200 lines go past line 9999 when "
+                       "numbered in tens: rebuild with --labels=8,8 or smaller steps\n",
+            listed.err);
+  RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "--labels=8,8", "prog.bas"});
+  EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
+  EXPECT_EQ(ToHex(RunTambrix(renumbered, {"-q", "prog.bas"}).Tap()), ToHex(rebuilt.Tap()));
+}
+
 // A numbered program made up at random, with the same program renumbered
 // from 100 in steps of 5 as the lister and tambrix --labels should make it.
 struct Generated {
