@@ -409,6 +409,8 @@ TEST(GnuDiagnostics, MessagesOfWholeFiles) {
   folder.folders = {"games"};
   RunSetup full = stop;
   full.links = {{"full.tap", "/dev/full"}};
+  RunSetup fullOutput = stop;
+  fullOutput.output = Stream::FULL;
   RunSetup tape;
   tape.files = {{"prog.tap", "10 STOP\n"}};
   RunSetup input;
@@ -423,6 +425,8 @@ TEST(GnuDiagnostics, MessagesOfWholeFiles) {
        "out/prog.tap: error: Cannot create output file: No such file or directory\n"},
       {"a full device behind a link", full, {"prog.bas", "full.tap"},
        "full.tap: error: Write error: No space left on device\n"},
+      {"standard output on a full device", fullOutput, {"prog.bas", "-"},
+       "<stdout>: error: Write error: No space left on device\n"},
       {"the output is the source", tape, {"prog.tap", "prog.tap"},
        "prog.tap: error: Output file prog.tap is the source file\n"},
       {"an unknown switch", stop, {"-x", "prog.bas"},
