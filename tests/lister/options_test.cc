@@ -19,7 +19,8 @@ const char* const kLongOptions =
     "       --help             show this help and exit\n"
     "       --version          show the version and exit\n"
     "       --utf8             pound, (C) and block graphics as UTF-8 characters\n"
-    "       --split            each program into a file: BASE-N-NAME.bas\n";
+    "       --split            each program into a file: BASE-N-NAME.bas\n"
+    "       --diagnostics=gnu|plain gnu: messages as FILE: warning: TEXT, all on stderr\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 
