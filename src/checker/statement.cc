@@ -210,7 +210,15 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
       Statement s{run, lineNumber, statementNumber, keyword, cursor};
       if (!CheckStatement(s)) return fail(s.faultAt ? s.faultAt : s.cursor);
       cursor = s.cursor;
-      if (keyword == TOKEN_IF) continue;
+      if (keyword == TOKEN_IF) {
+        // Behind THEN a new statement starts, and a ':' there closes it as
+        // an empty one: every colon directly behind THEN counts.
+        while (*cursor == ':') {
+          ++cursor;
+          ++statementNumber;
+        }
+        continue;
+      }
       if (!IsEndOfStatement(*cursor)) {
         ReportError(s.run,
             "ERROR in line %d, statement %d - Expected end of statement, but got "
