@@ -10,7 +10,6 @@
 #include "base/long_options.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
-#include "base/report.h"
 #include "tape/tap_writer.h"
 
 namespace {
