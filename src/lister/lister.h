@@ -16,6 +16,10 @@ struct ListerSettings {
   // numbers kept, so that its rebuild numbers the program afresh.
   bool labels = false;
   bool renumber = false;
+  // --diagnostics=gnu: every message one line "FILE: KIND: TEXT" on stderr,
+  // FILE being tapName for the messages about the image.
+  bool gnuDiagnostics = false;
+  std::string tapName;  // as given, "<stdin>" for '-'
 };
 
 // One program's listing.
