@@ -64,9 +64,13 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
     ReportSystemError("ERROR - Write error");
     return FinishResult::EARLY_FAILURE;
   }
-  if (!writer.inMemory && tapWrite(&writer.dataChecksum, 1, output) < 1) {
-    ReportSystemError("ERROR - Write error");
-    return FinishResult::FAILED;
+  if (!writer.inMemory) {
+    const std::vector<uint8_t>& behind = writer.blocksBehind;
+    if (tapWrite(&writer.dataChecksum, 1, output) < 1 ||
+        (!behind.empty() && tapWrite(behind.data(), behind.size(), output) < behind.size())) {
+      ReportSystemError("ERROR - Write error");
+      return FinishResult::FAILED;
+    }
   }
   uint8_t* h = writer.header;
   unsigned bytes = static_cast<unsigned>(writer.programBytes);
@@ -80,6 +84,7 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
     std::vector<uint8_t>& image = writer.image;
     std::memcpy(image.data(), h, 24);
     image.push_back(writer.dataChecksum);
+    image.insert(image.end(), writer.blocksBehind.begin(), writer.blocksBehind.end());
     if (tapWrite(image.data(), image.size(), output) < image.size() ||
         std::fflush(output) != 0) {
       ReportSystemError("ERROR - Write error");
