@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "base/run_state.h"
+#include "tape/blocks.h"
 
 struct CommandLine {
   std::string sourceName, outputName;
@@ -12,6 +15,10 @@ struct CommandLine {
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
   bool help = false;      // --help
   bool version = false;   // --version
+  // --code, --screen, --headerless and --block, in command-line order.
+  std::vector<BlockRequest> blocks;
+  bool append = false;       // --append
+  bool checkLoader = false;  // --check-loader
 };
 
 // Reads switches into run.settings (and run.errorStream for -e) and the

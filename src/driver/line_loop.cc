@@ -78,7 +78,8 @@ struct LineReader {
 
 }  // namespace
 
-void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output) {
+void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
+                    std::vector<uint8_t>* program) {
   LineReader reader{source};
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
@@ -146,5 +147,6 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
       state.conversionOk = false;
       return;
     }
+    if (program) program->insert(program->end(), record.begin(), record.end());
   }
 }
