@@ -47,7 +47,7 @@ void Convert(benchmark::State& state, bool check) {
     FILE* output = fmemopen(tape.data(), tape.size(), "w");
     BeginTapFile(run, writer, output);
     ConvertListing(run, source, writer, output);
-    if (FinishTapFile(writer, output) != FinishResult::COMPLETE || !run.conversion.conversionOk) {
+    if (FinishTapFile(run, writer, output) != FinishResult::COMPLETE || !run.conversion.conversionOk) {
       state.SkipWithError("conversion failed");
     }
     std::fclose(source);

@@ -2,14 +2,12 @@
 // crash the lister or make it hang.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lister/lister.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static FILE* sink = std::fopen("/dev/null", "w");
-  if (!sink) std::abort();
   static bool quietStderr = std::freopen("/dev/null", "w", stdout) != nullptr;
   (void)quietStderr;
   std::string image(reinterpret_cast<const char*>(data), size);
@@ -17,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.quiet = true;
   settings.noWarnings = true;
   ListerTally tally;
-  ListTapImage(image, "fuzz.tap", sink, settings, tally);
+  // The low bit of the first block length picks --utf8.
+  settings.utf8 = size > 0 && (data[0] & 1);
+  std::vector<ProgramListing> programs;
+  ListTapImage(image, "fuzz.tap", settings, tally, programs);
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address + undefined sanitizers) and
-# fuzzes each for a bounded time: the converter on listings (the first byte
-# picks the switches) for SECONDS, the lister on TAP images for half of that.
+# fuzzes each for a bounded time: the converter on listings (the first two
+# bytes pick the switches and long options) for SECONDS, the lister on TAP images for half of that.
 # Seeds: the project's listings and their tapes. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
 #
@@ -21,8 +21,8 @@ done
 
 i=0
 while IFS= read -r -d '' listing; do
-  for sw in 00 09 04 1e; do
-    { printf "\\x$sw"; head -c 8000 "$listing"; } > "$out/convert-corpus/seed-$i-$sw"
+  for sw in 00:00 09:00 04:00 1e:00 00:01 08:01; do
+    { printf "\\x${sw%%:*}\\x${sw#*:}"; head -c 8000 "$listing"; } > "$out/convert-corpus/seed-$i-${sw/:/-}"
   done
   if [ -x "$tambrix" ]; then
     "$tambrix" -q -n "$listing" "$out/list-corpus/seed-$i.tap" >/dev/null 2>&1 || true

@@ -4,10 +4,86 @@
 #include <cstdarg>
 #include <cstring>
 
+namespace {
+
+std::string Format(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(nullptr, 0, format, again);
+  va_end(again);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.pop_back();
+  return text;
+}
+
+void Hold(RunState& run, std::string text) {
+  run.diagnostics.pending.push_back({std::move(text), run.diagnostics.spot});
+}
+
+bool StartsWith(const std::string& text, const char* prefix, size_t& length) {
+  length = std::strlen(prefix);
+  return text.compare(0, length, prefix) == 0;
+}
+
+// "ERROR in line 10, statement 2 - Expected ..." -> error, "line 10,
+// statement 2: Expected ...". Line ends inside a message become blanks.
+void Translate(const std::string& plain, const char*& kind, std::string& text) {
+  size_t skip = 0;
+  kind = "error";
+  text = plain;
+  int line = 0, statement = 0, used = 0;
+  if (std::sscanf(plain.c_str(), "ERROR in line %d, statement %d - %n", &line,
+                  &statement, &used) == 2 &&
+      used > 0) {
+    text = "line ";
+    text.append(std::to_string(line)).append(", statement ");
+    text.append(std::to_string(statement)).append(": ");
+    text.append(plain, static_cast<size_t>(used), std::string::npos);
+  } else if (StartsWith(plain, "ERROR - ", skip)) {
+    text = plain.substr(skip);
+  } else if (StartsWith(plain, "WARNING - ", skip)) {
+    kind = "warning";
+    text = plain.substr(skip);
+  } else if (StartsWith(plain, "Note: ", skip)) {
+    kind = "note";
+    text = plain.substr(skip);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+}
+
+// Below the line, blanks up to the column, but a tab where the line has one,
+// and one blank for each whole UTF-8 character, so the caret stands under
+// its character in a terminal.
+std::string CaretLine(const std::string& line, size_t column) {
+  std::string caret;
+  for (size_t i = 0; i + 1 < column && i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    caret += c == '\t' ? '\t' : ' ';
+  }
+  return caret + "^";
+}
+
+// Printed at once in the plain form, held for the line loop in the gnu one.
+void Emit(RunState& run, FILE* plainStream, const char* format, va_list args) {
+  if (run.settings.gnuDiagnostics) {
+    Hold(run, Format(format, args));
+  } else {
+    std::vfprintf(plainStream, format, args);
+  }
+}
+
+}  // namespace
+
 void ReportError(RunState& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vfprintf(run.errorStream, format, args);
+  Emit(run, run.errorStream, format, args);
   va_end(args);
 }
 
@@ -16,10 +92,54 @@ void ReportSystemError(const char* text) {
   std::fprintf(stderr, "%s: %s\n", text, reason);
 }
 
+void ReportSystemError(RunState& run, const char* text, const char* file) {
+  if (!run.settings.gnuDiagnostics) {
+    ReportSystemError(text);
+    return;
+  }
+  std::string plain = std::string(text) + ": " + std::strerror(errno) + "\n";
+  const char* kind;
+  std::string message;
+  Translate(plain, kind, message);
+  std::fprintf(stderr, "%s: %s: %s\n", file ? file : run.diagnostics.fileName.c_str(),
+               kind, message.c_str());
+}
+
 void ReportWarning(RunState& run, const char* format, ...) {
   if (run.settings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(run.messageStream, format, args);
+  Emit(run, run.messageStream, format, args);
   va_end(args);
+}
+
+void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
+                     const std::string* rawLine, size_t column,
+                     const std::vector<std::string>& hints) {
+  const char* kind;
+  std::string text;
+  Translate(plainText, kind, text);
+  std::string where = run.diagnostics.fileName;
+  if (textLine > 0) {
+    where.append(":").append(std::to_string(textLine));
+    if (column > 0) where.append(":").append(std::to_string(column));
+  }
+  std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), kind, text.c_str());
+  if (rawLine && column > 0 && std::strcmp(kind, "error") == 0) {
+    std::fprintf(stderr, " %s\n %s\n", rawLine->c_str(), CaretLine(*rawLine, column).c_str());
+  }
+  for (const std::string& hint : hints) {
+    std::fprintf(stderr, "%s: note: %s\n", where.c_str(), hint.c_str());
+  }
+}
+
+void FlushMessages(RunState& run) {
+  for (const PendingMessage& message : run.diagnostics.pending) {
+    PrintGnuMessage(run, message.text, 0, nullptr, 0, {});
+  }
+  run.diagnostics.pending.clear();
+}
+
+void ReportFileNote(RunState& run, const char* text) {
+  std::fprintf(stderr, "%s: note: %s\n", run.diagnostics.fileName.c_str(), text);
 }

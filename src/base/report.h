@@ -1,6 +1,14 @@
 // Message output shared by every subsystem. Formats are always literals of
 // the program; listing and command-line text only ever travel as arguments.
+//
+// In the plain form messages are printed at once, as they have always been.
+// With --diagnostics=gnu they are held in the run until the line loop, which
+// knows the text line and column, flushes them as
+// "FILE:LINE:COLUMN: error: TEXT" lines with the source line and a caret.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "base/run_state.h"
 
@@ -8,9 +16,33 @@
 void ReportError(RunState& run, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-// "text: <system description of errno>\n", always on stderr.
+// "text: <system description of errno>\n", always on stderr. With the gnu
+// form it names file (the source when null) instead.
 void ReportSystemError(const char* text);
+void ReportSystemError(RunState& run, const char* text, const char* file = nullptr);
 
 // Formatted print to the run's messageStream, unless warnings are off (-w).
 void ReportWarning(RunState& run, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Where the next messages are about.
+inline void SetSpot(RunState& run, Spot::Space space, size_t index) {
+  run.diagnostics.spot = {space, index, nullptr};
+}
+inline void SetWorkSpot(RunState& run, const char* work) {
+  run.diagnostics.spot = {Spot::WORK, 0, work};
+}
+
+// Prints one message in the gnu form: "FILE:LINE:COLUMN: error: TEXT" (no
+// COLUMN when column is 0, no LINE either when textLine is 0), for an error
+// with a rawLine the line itself and a caret below it, then each hint as a
+// note.
+void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
+                     const std::string* rawLine, size_t column,
+                     const std::vector<std::string>& hints);
+
+// Prints and drops the held messages as messages of the whole file.
+void FlushMessages(RunState& run);
+
+// A note of the whole file ("this program can only be used in 48K mode").
+void ReportFileNote(RunState& run, const char* text);

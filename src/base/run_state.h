@@ -4,8 +4,11 @@
 // process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 constexpr uint16_t NO_AUTOSTART = 32768;
 constexpr int MAX_PROGRAM_BYTES = 41500;
@@ -18,6 +21,8 @@ struct RunSettings {
   bool syntaxCheck = true;       // cleared by -n
   uint16_t autostartLine = NO_AUTOSTART;
   char blockName[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  // --diagnostics=gnu: messages as compilers print them, all on stderr.
+  bool gnuDiagnostics = false;
 };
 
 // -1 no restriction, 0 128K only, 1 48K only.
@@ -40,6 +45,28 @@ struct ConversionState {
   int previousLineNumber = -1;
 };
 
+// Where in the current line a message is about, in whichever form of the
+// line the part that found it works on; the line loop maps it back to a
+// column of the text line.
+struct Spot {
+  enum Space { NONE, RAW, WORK, BODY } space = NONE;
+  size_t index = 0;  // RAW: offset in the text line; BODY: in the line body
+  const char* work = nullptr;  // WORK: a position in the work line
+};
+
+// A message held back until the line loop knows where it belongs.
+struct PendingMessage {
+  std::string text;  // as the plain form prints it, line ends included
+  Spot spot;         // where the reporter stood, if it said
+};
+
+// The state of --diagnostics=gnu.
+struct DiagnosticState {
+  std::string fileName;  // the source as given, "<stdin>" for '-'
+  Spot spot;             // set by the tokenising parts as they go
+  std::vector<PendingMessage> pending;
+};
+
 struct RunState {
   RunSettings settings;
   ProgramRequirements requirements;
@@ -49,4 +76,5 @@ struct RunState {
   // Where the banner, progress, warnings, summary and notes go: stdout, or
   // stderr when the tape itself goes to stdout.
   FILE* messageStream = stdout;
+  DiagnosticState diagnostics;
 };

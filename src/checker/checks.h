@@ -39,6 +39,9 @@ struct Statement {
   int statementNumber;
   uint8_t keyword;
   Cursor cursor;  // moved in place by every check
+  // Where a fault lies that is found only behind it (an expression of the
+  // wrong type): its start. Null: where the cursor stopped.
+  Cursor faultAt = nullptr;
   FunctionScope functionScope = FunctionScope::NONE;
 };
 

@@ -351,8 +351,10 @@ bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel) {
 
 bool CheckNumericExpression(Statement& s) {
   bool isNumeric = true;
+  Cursor start = s.cursor;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (!isNumeric && s.keyword != TOKEN_USR) {
+    s.faultAt = start;
     ReportError(s.run, "ERROR in line %d, statement %d - Expected numeric expression\n",
                 s.lineNumber, s.statementNumber);
     return false;
@@ -362,8 +364,10 @@ bool CheckNumericExpression(Statement& s) {
 
 bool CheckStringExpression(Statement& s) {
   bool isNumeric = true;
+  Cursor start = s.cursor;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (isNumeric) {
+    s.faultAt = start;
     ReportError(s.run, "ERROR in line %d, statement %d - Expected string expression\n",
                 s.lineNumber, s.statementNumber);
     return false;

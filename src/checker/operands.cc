@@ -109,8 +109,10 @@ bool CheckPrintItem(Statement& s) {
 // LET target '=' -> expression of the target's type
 bool CheckAssignedExpression(Statement& s, bool targetIsNumeric) {
   bool isNumeric = true;
+  Cursor start = s.cursor;
   if (!CheckExpression(s, isNumeric, 0)) return false;
   if (isNumeric != targetIsNumeric) {
+    s.faultAt = start;
     ReportError(s.run,
         "ERROR in line %d, statement %d - Bad assignment expression type\n",
         s.lineNumber, s.statementNumber);

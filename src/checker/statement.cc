@@ -18,27 +18,43 @@ constexpr uint8_t TAB_CONTROL = 23;
 // markers; spaces, control codes with their parameters and the five bytes
 // of each number form go. It stops at the body's first 13 and never reads
 // past `length`, whatever the bytes say.
+// How far one body byte reaches in the copy's walk, and whether it is kept.
+inline size_t CopyStep(uint8_t code, bool& kept) {
+  kept = true;
+  if (code > ' ') return 1;
+  if (code == NUMBER_MARKER) return 6;
+  kept = false;
+  if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 2;
+  if (code == AT_CONTROL || code == TAB_CONTROL) return 3;
+  return 1;
+}
+
 void BuildCheckingCopy(const uint8_t* body, size_t length, std::vector<uint8_t>& copy) {
   copy.clear();
   copy.reserve(length + 2);
   size_t i = 0;
   while (i < length && body[i] != END_OF_LINE) {
     uint8_t code = body[i];
-    size_t skip = 1;
-    if (code > ' ') {
-      copy.push_back(code);
-    } else if (code == NUMBER_MARKER) {
-      copy.push_back(code);
-      skip = 6;
-    } else if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) {
-      skip = 2;
-    } else if (code == AT_CONTROL || code == TAB_CONTROL) {
-      skip = 3;
-    }
+    bool kept;
+    size_t skip = CopyStep(code, kept);
+    if (kept) copy.push_back(code);
     i = (length - i < skip) ? length : i + skip;
   }
   copy.push_back(END_OF_LINE);
   copy.push_back(0);
+}
+
+// The body offset of the code at copy offset `at`, walking as the copy was
+// built; the line's end for anything past the last code.
+size_t BodyOffset(const uint8_t* body, size_t length, size_t at) {
+  size_t i = 0, kept = 0;
+  while (i < length && body[i] != END_OF_LINE) {
+    bool keep;
+    size_t skip = CopyStep(body[i], keep);
+    if (keep && kept++ == at) return i;
+    i = (length - i < skip) ? length : i + skip;
+  }
+  return i;
 }
 
 // One class byte of a statement's class string.
@@ -155,8 +171,6 @@ bool CheckStatement(Statement& s) {
   return true;
 }
 
-std::vector<uint8_t> checkingCopy;
-
 }  // namespace
 
 bool RequireOperand(const Statement& s) {
@@ -170,8 +184,22 @@ bool RequireOperand(const Statement& s) {
 // ':' before the next statement and a ':' in a keyword's place is an empty
 // statement.
 bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length) {
+  std::vector<uint8_t> checkingCopy;
+  return CheckLineSyntax(run, lineNumber, body, length, checkingCopy);
+}
+
+bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t length,
+                     std::vector<uint8_t>& checkingCopy) {
   BuildCheckingCopy(body, length, checkingCopy);
   Cursor cursor = checkingCopy.data();
+  // A failed check leaves the cursor where it found the fault.
+  auto fail = [&](Cursor at) {
+    if (run.settings.gnuDiagnostics) {
+      SetSpot(run, Spot::BODY,
+              BodyOffset(body, length, static_cast<size_t>(at - checkingCopy.data())));
+    }
+    return false;
+  };
   int statementNumber = 0;
   while (*cursor != END_OF_LINE) {
     uint8_t keyword = *cursor++;
@@ -179,15 +207,23 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
     if (keyword == TOKEN_REM) return true;
     if (keyword != ':') {
       Statement s{run, lineNumber, statementNumber, keyword, cursor};
-      if (!CheckStatement(s)) return false;
+      if (!CheckStatement(s)) return fail(s.faultAt ? s.faultAt : s.cursor);
       cursor = s.cursor;
-      if (keyword == TOKEN_IF) continue;
+      if (keyword == TOKEN_IF) {
+        // Behind THEN a new statement starts, and a ':' there closes it as
+        // an empty one: every colon directly behind THEN counts.
+        while (*cursor == ':') {
+          ++cursor;
+          ++statementNumber;
+        }
+        continue;
+      }
       if (!IsEndOfStatement(*cursor)) {
         ReportError(s.run,
             "ERROR in line %d, statement %d - Expected end of statement, but got "
             "\"%s\"\n",
             lineNumber, statementNumber, CodeName(*cursor));
-        return false;
+        return fail(cursor);
       }
     }
     if (*cursor == ':') {

@@ -10,10 +10,12 @@ namespace {
 // numeric and does not move the cursor.
 bool CheckNumericItem(Statement& s, const char* stringMessage) {
   bool isNumeric = true;
+  Cursor start = s.cursor;
   if (!OnBehalfOf(s, '(', [&] { return CheckExpression(s, isNumeric, 0); })) {
     return false;
   }
   if (!isNumeric) {
+    s.faultAt = start;
     ReportError(s.run, stringMessage, s.lineNumber, s.statementNumber);
     return false;
   }

@@ -66,9 +66,22 @@ bool AddStoredBlock(CommandLine& cl, const char* value) {
   return AddBlock(cl, ParseFileValue(value, BlockKind::STORED, r), r);
 }
 
+bool SetDiagnostics(CommandLine& cl, const char* value) {
+  if (std::strcmp(value, "gnu") == 0) {
+    cl.run->settings.gnuDiagnostics = true;
+  } else if (std::strcmp(value, "plain") == 0) {
+    cl.run->settings.gnuDiagnostics = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 constexpr LongOption<CommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
     {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
+    {"diagnostics", OptionValue::REQUIRED, "gnu|plain",
+     "gnu: messages as FILE:LINE:COLUMN: error: TEXT, all on stderr", SetDiagnostics},
     {"code", OptionValue::REQUIRED, "FILE@ADDRESS[:NAME]",
      "a CODE file of FILE behind the program, loading at ADDRESS", AddCode},
     {"screen", OptionValue::REQUIRED, "FILE[:NAME]",
@@ -114,6 +127,7 @@ bool IsOtherThanRegularFile(const std::string& name) {
 
 CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
+  cl.run = &run;
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -212,7 +226,7 @@ std::string ChooseOutputName(const CommandLine& cl) {
   return DeriveOutputName(name);
 }
 
-void PrintUsage() {
+void PrintUsage(FILE* out) {
   std::fputs(
       "Usage: TAMBRIX [-q] [-w] [-e] [-c] [-aX] [-sX] FileIn [FileOut]\n"
       "       -q = quiet: no banner, no progress indication\n"
@@ -222,11 +236,24 @@ void PrintUsage() {
       "       -n = disable syntax checking\n"
       "       -a = set auto-start line in BASIC header\n"
       "       -s = set \"filename\" in BASIC header\n",
-      stdout);
+      out);
 }
 
-void PrintSummary(const RunState& run) {
+void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
+  if (run.settings.gnuDiagnostics) {
+    // Only the notes: the summary line is for people watching a terminal.
+    int mode = run.requirements.machineMode;
+    if (mode == 0) ReportFileNote(run, "this program can only be used in 128K mode");
+    if (mode == 1) ReportFileNote(run, "this program can only be used in 48K mode");
+    switch (run.requirements.deviceRequirement) {
+      case 0: ReportFileNote(run, "this program requires Interface 1 or Opus Discovery"); break;
+      case 1: ReportFileNote(run, "this program requires Interface 1"); break;
+      case 2: ReportFileNote(run, "this program requires an Opus Discovery"); break;
+      default: break;
+    }
+    return;
+  }
   if (state.conversionOk) {
     std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
@@ -264,18 +291,31 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 int TambrixMain(int argc, const char* const* argv) {
   RunState run;
+  // Messages about the command line name the program.
+  run.diagnostics.fileName = "tambrix";
   CommandLine cl = ParseCommandLine(run, argc, argv);
+  const bool gnu = run.settings.gnuDiagnostics;
+  if (gnu) FlushMessages(run);
   if (cl.badValueExit) return cl.badValueExit;
   if (cl.version) {
     std::fputs("tambrix 2.2\n", stdout);
     return 0;
   }
-  if (cl.usage || cl.help) {
+  if (cl.help) {
     std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
-    PrintUsage();
-    if (cl.help) PrintLongOptions(kLongOptions, stdout);
-    return cl.help ? 0 : 1;
+    PrintUsage(stdout);
+    PrintLongOptions(kLongOptions, stdout);
+    return 0;
   }
+  if (cl.usage) {
+    // The gnu form keeps standard output free and prints no banner.
+    if (!gnu) std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
+    PrintUsage(gnu ? stderr : stdout);
+    return 1;
+  }
+  run.diagnostics.fileName = cl.sourceName == "-" ? "<stdin>" : cl.sourceName;
+  // In the gnu form every text is a message of a file, and none is chatter.
+  const bool chatter = !run.settings.quiet && !gnu;
   std::string outputName = ChooseOutputName(cl);
   bool toStandardOutput = outputName == "-";
   // The tape owns standard output; every text moves to standard error.
@@ -283,7 +323,7 @@ int TambrixMain(int argc, const char* const* argv) {
     run.messageStream = stderr;
     run.errorStream = stderr;
   }
-  if (!run.settings.quiet) {
+  if (chatter) {
     std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", run.messageStream);
     std::fprintf(run.messageStream, "Creating output file %s\n", outputName.c_str());
   }
@@ -301,7 +341,7 @@ int TambrixMain(int argc, const char* const* argv) {
     errno = EISDIR;
   }
   if (!source) {
-    ReportSystemError("ERROR - Cannot open source file");
+    ReportSystemError(run, "ERROR - Cannot open source file");
     return 1;
   }
   // Creating the output would empty the source if the two are one file;
@@ -314,19 +354,18 @@ int TambrixMain(int argc, const char* const* argv) {
       (!toStandardOutput || S_ISREG(sourceStat.st_mode))) {
     ReportError(run, "ERROR - Output file %s is the source file\n",
                 outputName.c_str());
+    if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;
   }
   // Every block file is read and judged, and a tape to append to checked,
   // before the output is touched.
   std::vector<TapeBlock> blocks;
-  if (!BuildTapeBlocks(run, cl.blocks, blocks)) {
-    CloseUnlessStandard(source);
-    return 1;
-  }
   ExistingTape existing;
-  if (cl.append && !toStandardOutput && outputExists && S_ISREG(outputStat.st_mode) &&
-      !CheckExistingTape(run, outputName, existing)) {
+  if (!BuildTapeBlocks(run, cl.blocks, blocks) ||
+      (cl.append && !toStandardOutput && outputExists && S_ISREG(outputStat.st_mode) &&
+       !CheckExistingTape(run, outputName, existing))) {
+    if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;
   }
@@ -335,7 +374,7 @@ int TambrixMain(int argc, const char* const* argv) {
   if (!cl.append) {
     output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
     if (!output) {
-      ReportSystemError("ERROR - Cannot create output file");
+      ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
       CloseUnlessStandard(source);
       return 1;
     }
@@ -355,7 +394,7 @@ int TambrixMain(int argc, const char* const* argv) {
   if (!writer.writeFailed) {
     ConvertListing(run, source, writer, output, checkLoader ? &program : nullptr);
   }
-  if (!run.settings.quiet) {
+  if (chatter) {
     std::fputs("\r                                     \r", run.messageStream);
     std::fflush(run.messageStream);
   }
@@ -368,28 +407,30 @@ int TambrixMain(int argc, const char* const* argv) {
     // A failed conversion appends nothing: the tape stays as it was.
     if (!run.conversion.conversionOk) {
       if (!run.settings.quiet) PrintSummary(run);
+      if (gnu) FlushMessages(run);
       std::fflush(run.messageStream);
       CloseUnlessStandard(source);
       return 1;
     }
     output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "ab");
     if (!output) {
-      ReportSystemError("ERROR - Cannot open output file");
+      ReportSystemError(run, "ERROR - Cannot open output file", outputName.c_str());
       CloseUnlessStandard(source);
       return 1;
     }
   }
-  FinishResult finish = FinishTapFile(writer, output);
+  FinishResult finish = FinishTapFile(run, writer, output, outputName.c_str());
   if (finish != FinishResult::COMPLETE) {
     CloseUnlessStandard(source);
     CloseUnlessStandard(output);
     return 1;
   }
   if (!run.settings.quiet) PrintSummary(run);
+  if (gnu) FlushMessages(run);
   std::fflush(run.messageStream);
   CloseUnlessStandard(source);
   if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName.c_str());
     return 1;
   }
   return run.conversion.conversionOk ? 0 : 1;

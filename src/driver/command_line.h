@@ -1,8 +1,8 @@
 // The command line, the run sequence and the summary.
 #pragma once
 
+#include <cstdio>
 #include <string>
-
 #include <vector>
 
 #include "base/run_state.h"
@@ -15,6 +15,7 @@ struct CommandLine {
   int badValueExit = 0;   // 1 when a bad -a or -s value ended the reading
   bool help = false;      // --help
   bool version = false;   // --version
+  RunState* run = nullptr;  // the run the options set up
   // --code, --screen, --headerless and --block, in command-line order.
   std::vector<BlockRequest> blocks;
   bool append = false;       // --append
@@ -34,8 +35,8 @@ std::string DeriveOutputName(const std::string& name);
 // it stands.
 std::string ChooseOutputName(const CommandLine& cl);
 
-void PrintUsage();
-void PrintSummary(const RunState& run);
+void PrintUsage(FILE* out);
+void PrintSummary(RunState& run);
 
 // The whole run; returns the exit status. Each call makes its own RunState, so it
 // can be called many times in one process.

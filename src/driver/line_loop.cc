@@ -7,6 +7,7 @@
 
 #include "base/report.h"
 #include "checker/checker.h"
+#include "tokeniser/hints.h"
 #include "tokeniser/line.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
@@ -76,6 +77,67 @@ struct LineReader {
   }
 };
 
+// The text line's bytes as an editor shows them: to its line end or first
+// zero byte.
+std::string ShownLine(const std::vector<char>& line) {
+  std::string shown(line.data());
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+    shown.pop_back();
+  }
+  return shown;
+}
+
+// The forms of the current line a spot can point into, and how each maps
+// back to the text line.
+struct LineMaps {
+  const std::string* workLine;
+  std::vector<uint32_t> workToRaw;  // with the end of the text last
+  BodyMap bodyToWork;
+};
+
+// 1-based column in the text line of a spot; 0 when it says nothing.
+size_t ColumnOf(const Spot& spot, const LineMaps& maps) {
+  const char* work = spot.work;
+  switch (spot.space) {
+    case Spot::NONE:
+      return 0;
+    case Spot::RAW:
+      return spot.index + 1;
+    case Spot::BODY:
+      // The final 13 and anything behind the map: the end of the line.
+      work = spot.index < maps.bodyToWork.size() ? maps.bodyToWork[spot.index] : nullptr;
+      if (!work) return maps.workToRaw.empty() ? 0 : maps.workToRaw.back() + 1;
+      break;
+    case Spot::WORK:
+      break;
+  }
+  size_t at = static_cast<size_t>(work - maps.workLine->data());
+  if (at >= maps.workToRaw.size()) return 0;
+  return maps.workToRaw[at] + 1;
+}
+
+// Prints the messages held for this line in the gnu form, each at its spot
+// (or at the spot the run stands on now, for those reported before anyone
+// said where), the first error with the hints its fault suggests.
+void FlushLine(RunState& run, const std::vector<char>& line, const LineMaps& maps) {
+  std::vector<PendingMessage> pending;
+  pending.swap(run.diagnostics.pending);
+  if (pending.empty()) return;
+  std::string shown = ShownLine(line);
+  bool hinted = false;
+  for (const PendingMessage& message : pending) {
+    const Spot& spot = message.spot.space != Spot::NONE ? message.spot : run.diagnostics.spot;
+    size_t column = ColumnOf(spot, maps);
+    std::vector<std::string> hints;
+    if (!hinted && message.text.compare(0, 5, "ERROR") == 0) {
+      hints = HintsFor(run, message.text, shown, column);
+      hinted = true;
+    }
+    PrintGnuMessage(run, message.text, run.conversion.sourceLineCount, &shown, column,
+                    hints);
+  }
+}
+
 }  // namespace
 
 void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
@@ -89,10 +151,17 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
   ConversionState& state = run.conversion;
   // The pre-processed text of the current line; it only ever grows.
   std::string workLine;
+  std::vector<uint8_t> checkingCopy;
+  // Only messages that name a column need to know where bytes came from.
+  const bool gnu = run.settings.gnuDiagnostics;
+  LineMaps maps{&workLine, {}, {}};
+  auto flush = [&] {
+    if (gnu) FlushLine(run, line, maps);
+  };
   while (state.conversionOk) {
     if (!reader.ReadLine(line)) {
       if (reader.failed) {
-        ReportSystemError("ERROR - Read error");
+        ReportSystemError(run, "ERROR - Read error");
         state.readFailed = true;
         state.conversionOk = false;
       }
@@ -101,14 +170,18 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     ++state.sourceLineCount;
     // Every byte read counts, zero bytes too; a zero byte in a line of
     // fair length still ends its text (pre-processing stops there).
+    if (gnu) SetSpot(run, Spot::NONE, 0);
     if (line.size() - 1 >= MAX_READ) {
+      SetSpot(run, Spot::RAW, MAX_READ - 1);
       ReportError(run, "ERROR - Line %d too long\n", state.sourceLineCount);
+      flush();
       state.conversionOk = false;
       return;
     }
     const char* cursor = nullptr;
-    int lineNumber =
-        PreprocessLine(run, line.data(), state.sourceLineCount, workLine, cursor);
+    int lineNumber = PreprocessLine(run, line.data(), state.sourceLineCount, workLine,
+                                    cursor, gnu ? &maps.workToRaw : nullptr);
+    flush();
     if (lineNumber == -1) {
       state.conversionOk = false;
       return;
@@ -117,20 +190,24 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     if (lineNumber >= 10000) {
       ReportError(run, "ERROR - Line number %d is larger than the maximum allowed\n",
                   lineNumber);
+      flush();
       state.conversionOk = false;
       return;
     }
-    if (!run.settings.quiet) {
+    if (!run.settings.quiet && !gnu) {
       std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
                    state.sourceLineCount, lineNumber);
       std::fflush(run.messageStream);
     }
     body.clear();
-    bool ok = TokeniseLine(run, lineNumber, cursor, body);
+    if (gnu) SetSpot(run, Spot::NONE, 0);
+    bool ok = TokeniseLine(run, lineNumber, cursor, body, gnu ? &maps.bodyToWork : nullptr);
     body.push_back(END_OF_LINE);
     if (ok && run.settings.syntaxCheck) {
-      ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
+      if (gnu) SetSpot(run, Spot::NONE, 0);
+      ok = CheckLineSyntax(run, lineNumber, body.data(), body.size(), checkingCopy);
     }
+    flush();
     if (!ok) {
       state.conversionOk = false;
       return;
@@ -142,8 +219,11 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     record.push_back(static_cast<uint8_t>(length & 0xFF));
     record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
     record.insert(record.end(), body.begin(), body.end());
-    if (!AppendLineRecord(run, writer, output, record.data(), record.size(),
-                          lineNumber)) {
+    if (gnu) SetSpot(run, Spot::RAW, 0);
+    bool appended = AppendLineRecord(run, writer, output, record.data(), record.size(),
+                                     lineNumber);
+    flush();
+    if (!appended) {
       state.conversionOk = false;
       return;
     }

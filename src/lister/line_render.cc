@@ -154,6 +154,33 @@ Form RenderPiece(const Piece& p) {
   return {};
 }
 
+// The UTF-8 character tambrix reads as this piece's plainest form, or "".
+// Only where that form is '`', {(C)} or a block escape: tambrix reads each
+// character with the rules of the escape it stands for (blanks behind it
+// skipped in statement text, kept in strings and REM), so every choice made
+// for the escape holds for the character too.
+std::string Utf8Form(const Piece& p) {
+  if (p.kind != PieceKind::BYTE || p.level != 0) return "";
+  uint8_t b = static_cast<uint8_t>(p.bytes[0]);
+  // Quadrant blocks by code: 1 top right, 2 top left, 4 bottom right, 8 bottom left.
+  static const unsigned kBlocks[15] = {0x259D, 0x2598, 0x2580, 0x2597, 0x2590,
+                                       0x259A, 0x259C, 0x2596, 0x259E, 0x258C,
+                                       0x259B, 0x2584, 0x259F, 0x2599, 0x2588};
+  unsigned code = b == 0x60   ? 0xA3
+                  : b == 0x7F ? 0xA9
+                  : (b >= 0x81 && b <= 0x8F) ? kBlocks[b - 0x81]
+                                              : 0;
+  std::string text;
+  if (code >= 0x800) {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  } else if (code != 0) {
+    text += static_cast<char>(0xC0 | code >> 6);
+  }
+  if (code != 0) text += static_cast<char>(0x80 | (code & 0x3F));
+  return text;
+}
+
 // Whether to write a blank between two pieces where the converter skips
 // blanks anyway: the letter guard needs one after a keyword, REM mode
 // needs one on both sides of REM, and the rest is for the eye.
@@ -192,8 +219,9 @@ bool EatsBlanks(const Piece& p, const Form& f) {
   return f.endsWithEscape;
 }
 
-// The statement text of the line, behind "N ".
-std::string JoinPieces(const std::vector<Piece>& pieces) {
+// The statement text of the line, behind "N ". The blanks are chosen for
+// the escapes even where utf8 writes their characters instead.
+std::string JoinPieces(const std::vector<Piece>& pieces, bool utf8 = false) {
   std::string text;
   bool eats = true;  // after the line number the converter skips blanks
   bool prevBlank = true;
@@ -216,7 +244,8 @@ std::string JoinPieces(const std::vector<Piece>& pieces) {
       if (!plain) f = {"{20}", true};
     }
     if (prev && eats && !prevBlank && WantsBlank(*prev, prevForm, p, f)) text += ' ';
-    text += f.text;
+    std::string character = utf8 ? Utf8Form(p) : "";
+    text += character.empty() ? f.text : character;
     prevBlank = f.text.back() == ' ';
     eats = EatsBlanks(p, f);
     prev = &p;
@@ -670,7 +699,7 @@ Attempt Search(std::vector<Piece>& pieces, const std::string& numberText,
 
 }  // namespace
 
-LineListing ListLine(int lineNumber, const uint8_t* body, size_t size) {
+LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8) {
   LineParse lp;
   lp.lineNumber = lineNumber;
   lp.body = body;
@@ -694,10 +723,27 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size) {
 
   LineListing listing;
   listing.text = best.text.empty() ? numberText : numberText + " " + best.text;
+  // tambrix reads at most 1023 characters, the line end included.
+  auto tooLong = [](const std::string& text) { return text.size() + 1 >= 1024; };
+  if (utf8 && best.rebuilt.ok) {
+    // The characters are read back all the same: a tambrix that reads no
+    // UTF-8, or a line that '£' (two bytes for one) pushes over the limit,
+    // keeps the escapes.
+    std::string characters = JoinPieces(lp.pieces, true);
+    if (characters != best.text) {
+      RebuiltLine rebuilt = RebuildLine(checkNumber + " " + characters);
+      std::string text = numberText + " " + characters;
+      bool fits = !tooLong(text) || tooLong(listing.text);
+      if (rebuilt.ok && rebuilt.body == best.rebuilt.body && fits) {
+        listing.text = text;
+      } else {
+        listing.utf8Refused = true;
+      }
+    }
+  }
   std::vector<std::string> reasons = lp.reasons;
   if (lineNumber > 9999) reasons.push_back("its number is above 9999");
-  // tambrix reads at most 1023 characters, the line end included.
-  if (listing.text.size() + 1 >= 1024) {
+  if (tooLong(listing.text)) {
     reasons.push_back("its listing line would be " + std::to_string(listing.text.size()) +
                       " characters long, more than the 1022 tambrix reads");
   }
@@ -705,6 +751,7 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size) {
   bool same = best.rebuilt.ok && made.size() == size &&
               std::equal(made.begin(), made.end(), body);
   listing.exact = same && reasons.empty();
+  listing.readBack = best.rebuilt.ok;
   if (best.score != SIZE_MAX) {
     if (!best.rebuilt.ok) {
       reasons.push_back("tambrix rejects it (" + best.rebuilt.error + ")");

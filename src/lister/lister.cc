@@ -4,11 +4,15 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "base/long_options.h"
 #include "base/report.h"
 #include "lister/line_render.h"
+#include "lister/rebuild.h"
 #include "lister/tap_reader.h"
 
 namespace {
@@ -120,55 +124,97 @@ std::string HeaderSwitches(const std::string& header, std::vector<std::string>& 
   return switches;
 }
 
-// Lists the lines of one program; true when all of it comes back the same.
-bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* out,
-                 const ListerSettings& settings, ListerTally& tally) {
+// A program's warnings, kept until its line naming the switches is out.
+struct Notes {
+  std::vector<std::string> lines;
+
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+void Notes::Add(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  if (n >= 0) {
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.pop_back();
+    lines.push_back(std::move(text));
+  }
+  va_end(again);
+  va_end(args);
+}
+
+// "-3-MY_GAME" for the third program, named "MY GAME": the name's
+// blanks at the end dropped, anything a file name might not carry as '_'.
+std::string SplitPart(int index, const std::string& name) {
+  std::string safe = name;
+  while (!safe.empty() && safe.back() == ' ') safe.pop_back();
+  for (char& c : safe) {
+    uint8_t b = static_cast<uint8_t>(c);
+    bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                b == '-' || b == '_';
+    if (!keep) c = '_';
+  }
+  std::string part = "-" + std::to_string(index);
+  return safe.empty() ? part : part + "-" + safe;
+}
+
+// Lists the lines of one program, the index-th; true when all of it comes
+// back the same.
+bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int index,
+                 const ListerSettings& settings, ListerTally& tally, ProgramListing& listing) {
   std::string header = BlockContents(headerBlock);  // type, name, three words
   std::string shown = ShownName(header.substr(1, 10));
+  if (settings.split) {
+    listing.file = settings.splitStem + SplitPart(index, header.substr(1, 10)) +
+                   settings.splitExtension;
+  }
   std::vector<std::string> problems;
   std::string switches = HeaderSwitches(header, problems);
-  if (!settings.quiet) {
-    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
-  }
+  Notes notes;
   bool same = problems.empty();
   for (const std::string& problem : problems) {
-    Warn(settings, "WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
+    notes.Add("WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
   }
   if (!ChecksumOk(headerBlock)) {
-    Warn(settings, "WARNING - Block %d has a wrong checksum\n", headerBlock.number);
+    notes.Add("WARNING - Block %d has a wrong checksum\n", headerBlock.number);
     same = false;
   }
   if (dataBlock.cut) {
-    Warn(settings, "WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
-         dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
+    notes.Add("WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
+              dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
     same = false;
   } else if (!ChecksumOk(dataBlock)) {
-    Warn(settings, "WARNING - Block %d has a wrong checksum\n", dataBlock.number);
+    notes.Add("WARNING - Block %d has a wrong checksum\n", dataBlock.number);
     same = false;
   }
   std::string data = BlockContents(dataBlock);
   unsigned dataLength = Word(header, 11), programLength = Word(header, 15);
   if (data.size() != dataLength) {
-    Warn(settings, "WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
-         shown.c_str(), data.size(), dataLength);
+    notes.Add("WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
+              shown.c_str(), data.size(), dataLength);
     same = false;
   }
   size_t area = programLength < data.size() ? programLength : data.size();
   if (programLength != dataLength) same = false;
   if (area < data.size()) {
-    Warn(settings,
-         "WARNING - Program \"%s\": the %zu bytes after the program (variables) cannot be listed\n",
-         shown.c_str(), data.size() - area);
+    notes.Add(
+        "WARNING - Program \"%s\": the %zu bytes after the program (variables) cannot be listed\n",
+        shown.c_str(), data.size() - area);
     same = false;
   }
 
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t pos = 0;
   int previous = -1;
+  std::string text;
+  std::vector<std::string> readable;  // the lines tambrix -n takes
   while (pos < area) {
     if (area - pos < 4) {
-      Warn(settings, "WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
-           shown.c_str(), area - pos);
+      notes.Add("WARNING - Program \"%s\": %zu stray bytes after its last line cannot be listed\n",
+                shown.c_str(), area - pos);
       same = false;
       break;
     }
@@ -177,7 +223,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     size_t available = area - pos - 4;
     bool cut = length > available;
     if (cut) length = available;
-    LineListing line = ListLine(number, bytes + pos + 4, length);
+    LineListing line = ListLine(number, bytes + pos + 4, length, settings.utf8);
+    if (line.utf8Refused) ++tally.utf8Refused;
     std::string reasons = line.reasons;
     // The order and completeness of lines are no business of the line itself.
     std::vector<std::string> more;
@@ -187,9 +234,10 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     }
     for (const std::string& r : more) reasons = reasons.empty() ? r : r + "; " + reasons;
     bool exact = line.exact && more.empty();
-    std::fprintf(out, "%s\n", line.text.c_str());
+    text += line.text + "\n";
+    if (line.readBack) readable.push_back(line.text);
     if (!exact) {
-      Warn(settings, "WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
+      notes.Add("WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
       same = false;
     }
     ++tally.lines;
@@ -197,6 +245,25 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, FILE* o
     previous = number;
     pos += 4 + length;
   }
+
+  // Tapes made with tambrix -n or by other tools may hold lines that the
+  // syntax check refuses; without -n the rebuild would stop there.
+  SyntaxVerdict syntax = CheckProgramSyntax(readable);
+  if (!syntax.ok) switches = " -n" + switches;
+  // A file of its own gets the whole command that converts it; a name
+  // that begins with '-' would be read as a switch.
+  if (settings.split) {
+    switches += " " + ShellWord(listing.file[0] == '-' ? "./" + listing.file : listing.file);
+  }
+  if (!settings.quiet) {
+    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
+  }
+  if (!syntax.ok) {
+    Warn(settings, "WARNING - Line %d fails the syntax check (%s); listed for tambrix -n\n",
+         syntax.lineNumber, syntax.message.c_str());
+  }
+  for (const std::string& note : notes.lines) Warn(settings, "%s", note.c_str());
+  listing.text = std::move(text);
   ++tally.programs;
   if (same) ++tally.exactPrograms;
   return same;
@@ -209,11 +276,12 @@ bool IsProgramHeader(const TapBlock& block) {
 
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
-bool ReadWholeFile(const std::string& name, std::string& contents) {
-  FILE* in = std::fopen(name.c_str(), "rb");
-  struct stat st = {};
+// "-" is standard input. st: the file read, to tell it from the output.
+bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st) {
+  bool fromStdin = name == "-";
+  FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(in);
+    if (!fromStdin) std::fclose(in);
     in = nullptr;
     errno = EISDIR;
   }
@@ -225,7 +293,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) contents.append(buf, n);
   bool failed = std::ferror(in) != 0;
-  std::fclose(in);
+  if (!fromStdin) std::fclose(in);
   if (failed) {
     ReportSystemError("ERROR - Read error");
     return false;
@@ -243,8 +311,9 @@ void PrintUsage() {
 
 }  // namespace
 
-bool ListTapImage(const std::string& image, const std::string& fileName, FILE* out,
-                  const ListerSettings& settings, ListerTally& tally) {
+bool ListTapImage(const std::string& image, const std::string& fileName,
+                  const ListerSettings& settings, ListerTally& tally,
+                  std::vector<ProgramListing>& programs) {
   TapImage tap;
   if (!ReadTapImage(image, tap)) {
     std::fprintf(stderr, "ERROR - %s is not a TAP file\n", fileName.c_str());
@@ -259,7 +328,6 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
     std::fprintf(stderr, "ERROR - %s holds no program\n", fileName.c_str());
     return false;
   }
-  int listed = 0;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const TapBlock& block = blocks[i];
     const TapBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
@@ -270,9 +338,9 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
              block.number);
         continue;
       }
-      // Programs one after another, an empty line between (tambrix skips it).
-      if (listed++ > 0) std::fputs("\n", out);
-      ListProgram(block, *next, out, settings, tally);
+      programs.emplace_back();
+      ListProgram(block, *next, static_cast<int>(programs.size()), settings, tally,
+                  programs.back());
       ++i;
       continue;
     }
@@ -305,85 +373,216 @@ bool ListTapImage(const std::string& image, const std::string& fileName, FILE* o
   if (tap.strayBytes > 0) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
   }
+  if (tally.utf8Refused > 0) {
+    Warn(settings,
+         "WARNING - %d %s the escapes of --utf8 characters: tambrix does not read those back "
+         "the same\n",
+         tally.utf8Refused, tally.utf8Refused == 1 ? "line keeps" : "lines keep");
+  }
   return true;
 }
 
-int ListerMain(int argc, const char* const* argv) {
+namespace {
+
+// The arguments as read: the settings, the file names, and whether the run
+// ends before any file is read.
+struct ListerCommandLine {
   ListerSettings settings;
   std::string inName, outName;
-  bool haveIn = false, haveOut = false, usage = false;
-  for (int i = 1; i < argc && !usage; ++i) {
+  bool haveIn = false, haveOut = false;
+  bool help = false, version = false;
+};
+
+bool SetHelp(ListerCommandLine& cl, const char*) { return cl.help = true; }
+bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; }
+bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
+bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
+
+const LongOption<ListerCommandLine> kLongOptions[] = {
+    {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
+    {"version", OptionValue::NONE, nullptr, "show the version and exit", SetVersion},
+    {"utf8", OptionValue::NONE, nullptr, "pound, (C) and block graphics as UTF-8 characters",
+     SetUtf8},
+    {"split", OptionValue::NONE, nullptr, "each program into a file: BASE-N-NAME.bas", SetSplit},
+};
+
+// Returns -1 to go on with the run, otherwise its exit status (with what
+// ends it printed).
+int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
+  bool switches = true;
+  for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (arg[0] != '-') {
-      if (!haveIn) {
-        inName = arg;
-        haveIn = true;
-      } else if (!haveOut) {
-        outName = arg;
-        haveOut = true;
-      } else {
-        usage = true;
+    // A lone '-' is standard input or output, so a file name.
+    if (switches && arg[0] == '-' && arg[1] == '-' && arg[2] == '\0') {
+      switches = false;
+      continue;
+    }
+    if (switches && arg[0] == '-' && arg[1] == '-') {
+      LongOptionResult result = ApplyLongOption(kLongOptions, arg, cl);
+      if (result != LongOptionResult::APPLIED) {
+        std::fprintf(stderr,
+                     result == LongOptionResult::UNKNOWN ? "Unknown option \"%s\"\n"
+                                                         : "Invalid option \"%s\"\n",
+                     arg);
+        PrintUsage();
+        return 1;
+      }
+      if (cl.help) {
+        PrintUsage();
+        PrintLongOptions(kLongOptions, stdout);
+        return 0;
+      }
+      if (cl.version) {
+        std::fputs("tambrix-list 2.2\n", stdout);
+        return 0;
       }
       continue;
     }
-    char letter = arg[1];
-    switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
-      case 'q': settings.quiet = true; break;
-      case 'w': settings.noWarnings = true; break;
-      default:
-        if (letter == '\0') {
-          std::fputs("Unknown switch ''\n", stderr);
-        } else {
+    if (switches && arg[0] == '-' && arg[1] != '\0') {
+      char letter = arg[1];
+      switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
+        case 'q': cl.settings.quiet = true; break;
+        case 'w': cl.settings.noWarnings = true; break;
+        default:
+          // Read on, and a habit from other tools (-o out.bas) could take
+          // the wrong file for the listing.
           std::fprintf(stderr, "Unknown switch '%c'\n", letter);
-        }
-        break;
+          PrintUsage();
+          return 1;
+      }
+      continue;
+    }
+    if (!cl.haveIn) {
+      cl.inName = arg;
+      cl.haveIn = true;
+    } else if (!cl.haveOut) {
+      cl.outName = arg;
+      cl.haveOut = true;
+    } else {
+      PrintUsage();
+      return 1;
     }
   }
-  if (usage || !haveIn) {
+  if (!cl.haveIn) {
     PrintUsage();
     return 1;
   }
-  std::string image;
-  if (!ReadWholeFile(inName, image)) return 1;
-  if (haveOut) {
-    struct stat inStat = {}, outStat = {};
-    if (stat(inName.c_str(), &inStat) == 0 && stat(outName.c_str(), &outStat) == 0 &&
-        inStat.st_dev == outStat.st_dev && inStat.st_ino == outStat.st_ino) {
-      std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
-      return 1;
-    }
+  return -1;
+}
+
+struct PathParts {
+  std::string folder, base, extension;  // "games/hello.tap": "games/", "hello", ".tap"
+};
+
+// A '.' that begins the last part starts no extension.
+PathParts SplitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  PathParts parts{path.substr(0, start), path.substr(start), ""};
+  size_t dot = parts.base.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    parts.extension = parts.base.substr(dot);
+    parts.base.resize(dot);
   }
+  return parts;
+}
+
+// Where --split puts the files: named after FileOut, beside it; in the
+// folder FileOut names; or in the current folder, named after FileIn.
+bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
+  if (cl.haveOut && cl.outName == "-") {
+    std::fputs("ERROR - --split writes files, not standard output\n", stderr);
+    return false;
+  }
+  std::string inStem = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
+  settings.splitExtension = ".bas";
+  if (!cl.haveOut) {
+    settings.splitStem = inStem;
+    return true;
+  }
+  struct stat st = {};
+  bool slash = !cl.outName.empty() && cl.outName.back() == '/';
+  bool folder = slash || (stat(cl.outName.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  if (folder) {
+    settings.splitStem = cl.outName + (slash ? "" : "/") + inStem;
+    return true;
+  }
+  PathParts out = SplitPath(cl.outName);
+  settings.splitStem = out.folder + out.base;
+  if (!out.extension.empty()) settings.splitExtension = out.extension;
+  return true;
+}
+
+// Creating the output would empty the source if the two were one file.
+bool IsSource(const std::string& outName, const struct stat& inStat) {
+  struct stat outStat = {};
+  if (stat(outName.c_str(), &outStat) != 0 || inStat.st_dev != outStat.st_dev ||
+      inStat.st_ino != outStat.st_ino) {
+    return false;
+  }
+  std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
+  return true;
+}
+
+// Writes text to out and closes it, unless it is standard output.
+bool WriteListing(const std::string& text, FILE* out, const std::string& failure) {
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written &= std::fflush(out) == 0;
+  if (out != stdout) written &= std::fclose(out) == 0;
+  if (!written) ReportSystemError(failure.c_str());
+  return written;
+}
+
+}  // namespace
+
+int ListerMain(int argc, const char* const* argv) {
+  ListerCommandLine cl;
+  int ended = ReadCommandLine(argc, argv, cl);
+  if (ended >= 0) return ended;
+  ListerSettings& settings = cl.settings;
+  bool fromStdin = cl.inName == "-";
+  bool toStdout = !cl.haveOut || cl.outName == "-";
+  if (settings.split && !SplitNames(cl, settings)) return 1;
+  std::string shownIn = fromStdin ? "standard input" : cl.inName;
+  std::string image;
+  struct stat inStat = {};
+  if (!ReadWholeFile(cl.inName, image, inStat)) return 1;
+  if (!settings.split && !toStdout && IsSource(cl.outName, inStat)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a
   // file that holds no program.
-  char* text = nullptr;
-  size_t textSize = 0;
-  FILE* buffer = open_memstream(&text, &textSize);
-  if (!buffer) {
-    ReportSystemError("ERROR - Cannot list");
-    return 1;
-  }
   ListerTally tally;
-  bool ok = ListTapImage(image, inName, buffer, settings, tally);
-  std::fclose(buffer);
-  std::string listing(text ? text : "", textSize);
-  std::free(text);
-  if (!ok) return 1;
+  std::vector<ProgramListing> programs;
+  if (!ListTapImage(image, shownIn, settings, tally, programs)) return 1;
 
-  FILE* out = stdout;
-  if (haveOut) {
-    out = std::fopen(outName.c_str(), "w");
-    if (!out) {
-      ReportSystemError("ERROR - Cannot create output file");
-      return 1;
+  if (settings.split) {
+    for (const ProgramListing& program : programs) {
+      if (IsSource(program.file, inStat)) return 1;
     }
-  }
-  bool written = std::fwrite(listing.data(), 1, listing.size(), out) == listing.size();
-  written &= std::fflush(out) == 0;
-  if (out != stdout) written &= std::fclose(out) == 0;
-  if (!written) {
-    ReportSystemError("ERROR - Write error");
-    return 1;
+    for (const ProgramListing& program : programs) {
+      FILE* out = std::fopen(program.file.c_str(), "w");
+      if (!out) {
+        ReportSystemError(("ERROR - Cannot create output file " + program.file).c_str());
+        return 1;
+      }
+      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file)) return 1;
+    }
+  } else {
+    // Programs one after another, an empty line between (tambrix skips it).
+    std::string listing;
+    for (const ProgramListing& program : programs) {
+      if (!listing.empty()) listing += "\n";
+      listing += program.text;
+    }
+    FILE* out = stdout;
+    if (!toStdout) {
+      out = std::fopen(cl.outName.c_str(), "w");
+      if (!out) {
+        ReportSystemError("ERROR - Cannot create output file");
+        return 1;
+      }
+    }
+    if (!WriteListing(listing, out, "ERROR - Write error")) return 1;
   }
   return tally.exactPrograms == tally.programs ? 0 : 3;
 }

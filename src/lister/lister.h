@@ -1,12 +1,23 @@
 // tambrix-list: the Program blocks of a TAP file as tambrix listings.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 struct ListerSettings {
   bool quiet = false;       // -q: no line naming each program
   bool noWarnings = false;  // -w
+  bool utf8 = false;        // --utf8: pound, copyright and blocks as UTF-8
+  // --split: each program into a file of its own, named splitStem + "-N-"
+  // + its header name + splitExtension.
+  bool split = false;
+  std::string splitStem, splitExtension;
+};
+
+// One program's listing.
+struct ProgramListing {
+  std::string text;  // its lines, each with its line end
+  std::string file;  // under --split, where it goes
 };
 
 // What listing a whole image came to.
@@ -15,13 +26,15 @@ struct ListerTally {
   int lines = 0;
   int exactLines = 0;
   int exactPrograms = 0;  // whose header and data block come back the same
+  int utf8Refused = 0;    // lines that keep their escapes under --utf8
 };
 
-// Lists every program of the image to out; the line naming each program and
-// the warnings go to standard error. False when the image is no TAP or holds
-// no program (message printed, nothing written); fileName names it there.
-bool ListTapImage(const std::string& image, const std::string& fileName, FILE* out,
-                  const ListerSettings& settings, ListerTally& tally);
+// Lists every program of the image into programs; the line naming each
+// program and the warnings go to standard error. False when the image is no
+// TAP or holds no program (message printed); fileName names it there.
+bool ListTapImage(const std::string& image, const std::string& fileName,
+                  const ListerSettings& settings, ListerTally& tally,
+                  std::vector<ProgramListing>& programs);
 
 // The whole run; returns the exit status: 0 every program listed exactly,
 // 3 listed with something that cannot come back the same, 1 a failure.

@@ -82,7 +82,7 @@ bool ReadBlockFile(RunState& run, const std::string& name, std::vector<uint8_t>&
     errno = EISDIR;
   }
   if (fd < 0) {
-    ReportSystemError(("ERROR - Cannot open block file " + name).c_str());
+    ReportSystemError(run, ("ERROR - Cannot open block file " + name).c_str(), name.c_str());
     return false;
   }
   data.assign(MAX_BLOCK_FILE + 1, 0);
@@ -91,7 +91,7 @@ bool ReadBlockFile(RunState& run, const std::string& name, std::vector<uint8_t>&
     ssize_t got = read(fd, data.data() + have, data.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      ReportSystemError(("ERROR - Cannot read block file " + name).c_str());
+      ReportSystemError(run, ("ERROR - Cannot read block file " + name).c_str(), name.c_str());
       close(fd);
       return false;
     }
@@ -230,7 +230,7 @@ bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tap
   tape = ExistingTape{};
   FILE* in = std::fopen(name.c_str(), "rb");
   if (!in) {
-    ReportSystemError(("ERROR - Cannot read " + name).c_str());
+    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
     return false;
   }
   std::vector<uint8_t> buffer(1 << 16);
@@ -284,7 +284,7 @@ bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tap
   std::fclose(in);
   if (readFailed) {
     errno = readErrno;
-    ReportSystemError(("ERROR - Cannot read " + name).c_str());
+    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
     return false;
   }
   const char* file = name.c_str();

@@ -59,16 +59,17 @@ bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
   return true;
 }
 
-FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
+FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
+                           const char* outputName) {
   if (writer.writeFailed) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::EARLY_FAILURE;
   }
   if (!writer.inMemory) {
     const std::vector<uint8_t>& behind = writer.blocksBehind;
     if (tapWrite(&writer.dataChecksum, 1, output) < 1 ||
         (!behind.empty() && tapWrite(behind.data(), behind.size(), output) < behind.size())) {
-      ReportSystemError("ERROR - Write error");
+      ReportSystemError(run, "ERROR - Write error", outputName);
       return FinishResult::FAILED;
     }
   }
@@ -87,7 +88,7 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
     image.insert(image.end(), writer.blocksBehind.begin(), writer.blocksBehind.end());
     if (tapWrite(image.data(), image.size(), output) < image.size() ||
         std::fflush(output) != 0) {
-      ReportSystemError("ERROR - Write error");
+      ReportSystemError(run, "ERROR - Write error", outputName);
       return FinishResult::FAILED;
     }
     return FinishResult::COMPLETE;
@@ -95,7 +96,7 @@ FinishResult FinishTapFile(TapWriter& writer, FILE* output) {
   // A full disk may only show at the flush.
   if (std::fseek(output, 0, SEEK_SET) != 0 || tapWrite(h, 24, output) < 24 ||
       std::fflush(output) != 0) {
-    ReportSystemError("ERROR - Write error");
+    ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::FAILED;
   }
   return FinishResult::COMPLETE;

@@ -49,4 +49,6 @@ enum class FinishResult {
   EARLY_FAILURE, // an earlier write had failed ("Write error" reported)
   FAILED,        // this step failed to write ("Write error" reported)
 };
-FinishResult FinishTapFile(TapWriter& writer, FILE* output);
+// outputName: the file a write error names in the gnu form.
+FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
+                           const char* outputName = nullptr);

@@ -14,30 +14,57 @@ bool IsLetterOrDigit(unsigned char c) {
   return IsLetter(c) || IsDigit(c);
 }
 
+// Records where the body bytes written since the last call came from: the
+// characters copied as they stand one by one, everything else (a token, a
+// number's form, an escape's codes) at the start of what made it.
+void Attribute(BodyMap* map, const LineBody& body, const char* start) {
+  if (!map) return;
+  size_t j = 0;
+  bool same = true;
+  for (size_t k = map->size(); k < body.size(); ++k) {
+    same = same && start[j] != '\0' && static_cast<uint8_t>(start[j]) == body[k];
+    map->push_back(start + j);
+    if (same) ++j;
+  }
+}
+
 // copiedBlankAt: where the last blank copied from the text went, if any.
-void WritePlaceholder(LineBody& body, size_t copiedBlankAt) {
+void WritePlaceholder(LineBody& body, size_t copiedBlankAt, BodyMap* map,
+                      const char* cursor) {
   static const uint8_t placeholder[6] = {NUMBER_MARKER, 0, 0, 0, 0, 0};
   // The placeholder belongs right behind the parameter's name, not behind
   // a blank that followed it. Only a copied blank counts: a 0x20 ending a
   // number's form or an escape's bytes is no blank.
-  auto at = body.end();
+  size_t at = body.size();
   if (!body.empty() && copiedBlankAt == body.size() - 1) --at;
-  body.insert(at, placeholder, placeholder + 6);
+  body.insert(body.begin() + static_cast<long>(at), placeholder, placeholder + 6);
+  if (map) map->insert(map->begin() + static_cast<long>(at), 6, cursor);
 }
 
 // Everything after REM is text: only brace escapes are expanded.
-bool CopyRemText(RunState& run, int lineNumber, const char*& cursor, LineBody& body) {
+bool CopyRemText(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
+                 BodyMap* map) {
   while (*cursor != '\0') {
+    const char* start = cursor;
+    if (map) SetWorkSpot(run, start);
     int r = ExpandBraceSequence(run, lineNumber, cursor, body, false);
     if (r < 0) return false;
     if (r == 0) body.push_back(static_cast<uint8_t>(*cursor++));
+    Attribute(map, body, start);
   }
   return true;
 }
 
 }  // namespace
 
-bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& body) {
+namespace {
+
+// Two instances: with Track, where each byte came from is recorded and the
+// messages say where they belong; without, the plain run pays nothing.
+template <bool Track>
+bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
+          BodyMap* map) {
+  if constexpr (!Track) map = nullptr;
   bool expectKeyword = true, inQuotes = false;
   bool inDefFn = false, inDefFnParams = false;
   int bracketDepth = 0, statementNumber = 1;
@@ -46,7 +73,14 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
   // Where the numbers of the last colour or position escape end: a 0xC4
   // there is a colour, not a BIN token.
   size_t controlEnd = SIZE_MAX;
+  const char* start = cursor;  // where the element being scanned began
+  if (map) map->clear();
   while (*cursor != '\0') {
+    if constexpr (Track) {
+      Attribute(map, body, start);
+      SetWorkSpot(run, cursor);
+    }
+    start = cursor;
     unsigned char c = static_cast<unsigned char>(*cursor);
     if (inQuotes) {
       if (c == '"') {
@@ -97,7 +131,8 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
         inDefFn = true;
         inDefFnParams = false;
       } else if (token == TOKEN_REM) {
-        return CopyRemText(run, lineNumber, cursor, body);
+        Attribute(map, body, start);
+        return CopyRemText(run, lineNumber, cursor, body, map);
       }
       continue;
     }
@@ -110,7 +145,7 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
     }
     if (c == ')') {
       if (inDefFn && inDefFnParams) {
-        WritePlaceholder(body, copiedBlankAt);
+        WritePlaceholder(body, copiedBlankAt, map, cursor);
         inDefFn = inDefFnParams = false;
       }
       if (--bracketDepth < 0) {
@@ -124,7 +159,7 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
       continue;
     }
     if (c == ',' && inDefFn && inDefFnParams) {
-      WritePlaceholder(body, copiedBlankAt);
+      WritePlaceholder(body, copiedBlankAt, map, cursor);
       body.push_back(c);
       ++cursor;
       continue;
@@ -181,10 +216,20 @@ bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& b
       }
     }
   }
+  Attribute(map, body, start);
   if (bracketDepth != 0) {
+    if (map) SetWorkSpot(run, cursor);
     ReportError(run, "ERROR in line %d, statement %d - Too few closing brackets\n",
                 lineNumber, statementNumber);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool TokeniseLine(RunState& run, int lineNumber, const char* cursor, LineBody& body,
+                  BodyMap* map) {
+  return map ? Scan<true>(run, lineNumber, cursor, body, map)
+             : Scan<false>(run, lineNumber, cursor, body, nullptr);
 }

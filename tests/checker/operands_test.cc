@@ -50,6 +50,11 @@ constexpr ListingCase kPrintItemCases[] = {
     // A bracket in INPUT is a prompt: a whole print list.
     {"10 INPUT (\"Player \";p;\" name? \");n$\n20 INPUT AT 1,2;(TAB 3;y);z", "", nullptr},
     {"10 INPUT (\"a\" LINE b$);c", E10 "Expected end of statement, but got \"LINE\"\n", nullptr},
+    // Inside the prompt a further bracket is an expression, the separators
+    // are PRINT's, and the statement may not end before the ')'.
+    {"10 INPUT ((1+2);\"x\"'\"y\",AT 1,2;\"z\");a", "", nullptr},
+    {"10 INPUT (\"x\";a$+1);b", E10 "Type conflict in expression\n", nullptr},
+    {"10 INPUT (\"a\"{3A})", E10 "Expected \")\", but got \":\"\n", nullptr},
     {"10 PRINT AT 1;2", E10 "Expected \",\", but got \";\"\n", nullptr},
     {"10 PRINT AT 1", E10 "Unexpected end of statement\n", nullptr},
     {"10 PRINT TAB \"x\"", E10 "Expected numeric expression\n", nullptr},

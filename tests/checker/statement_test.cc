@@ -37,6 +37,8 @@ TEST(CheckLineSyntax, Statements) {
       {"IF a THEN PRINT a$+1", LineError("Type conflict in expression", 2)},
       {":PRINT a$+1", LineError("Type conflict in expression", 2)},
       {"IF a THEN :PRINT a$+1", LineError("Type conflict in expression", 3)},
+      {"IF a THEN ::PRINT a$+1", LineError("Type conflict in expression", 4)},
+      {"IF a THEN :: :PRINT a$+1", LineError("Type conflict in expression", 5)},
       {"::PRINT 1:", ""},
       // The checking copy: no spaces, and neither the five bytes of a number
       // (13 is 00 00 0D 00 00) nor a control code's parameters, even a quote.

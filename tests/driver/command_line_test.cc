@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/texts.h"
 
 namespace {
 
-const std::string kBanner = "\nTAMBRIX v2.2 by Varnole of Halvorne\n\n";
-const std::string kUsage =
-    "Usage: TAMBRIX [-q] [-w] [-e] [-c] [-aX] [-sX] FileIn [FileOut]\n"
-    "       -q = quiet: no banner, no progress indication\n"
-    "       -w = suppress generation of warnings\n"
-    "       -e = write errors to stdout in stead of stderr channel\n"
-    "       -c = case independant tokens (be careful here!)\n"
-    "       -n = disable syntax checking\n"
-    "       -a = set auto-start line in BASIC header\n"
-    "       -s = set \"filename\" in BASIC header\n";
-const std::string kWipe = "\r                                     \r";
 
 std::string Progress(int sourceLine, int lineNumber) {
   char text[64];
@@ -73,12 +63,13 @@ const RunCase kRunCases[] = {
      "Spectrum blockname too long \"ABCDEFGHIJK\"\n", {"prog.bas"}},
     {"-s with a percent sign", kStop, {"-s%s%n%s%n%s%n", "prog.bas"}, 1, "",
      "Spectrum blockname too long \"%s%n%s%n%s%n\"\n", {"prog.bas"}},
-    // Unknown switches are reported as typed; the run goes on.
-    {"unknown switches", kStop, {"-x", "-X", "-q", "prog.bas"}, 0, "",
-     "Unknown switch 'x'\nUnknown switch 'X'\n", {"prog.bas", "prog.tap"}},
-    // After a lone '-' comes the string's end, printed as the byte it is.
-    {"lone dash", kStop, {"-", "-q", "prog.bas"}, 0, "",
-     std::string("Unknown switch '\0'\n", 19), {"prog.bas", "prog.tap"}},
+    // An unknown switch is reported as typed and ends the run at once with
+    // the usage text (banner even with -q); nothing is created.
+    {"unknown switches", kStop, {"-x", "-X", "-q", "prog.bas"}, 1, kBanner + kUsage,
+     "Unknown switch 'x'\n", {"prog.bas"}},
+    // A lone '-' is standard input (empty here); prog.bas is then the output
+    // name, and the tape goes to prog.tap.
+    {"lone dash", kStop, {"-", "-q", "prog.bas"}, 0, "", "", {"prog.bas", "prog.tap"}},
     // Only the letter counts.
     {"long switch words", "10 STOP\n10 STOP\n", {"-quiet", "-Wall", "prog.bas"}, 0, "",
      "", {"prog.bas", "prog.tap"}},

@@ -47,7 +47,7 @@ struct WorldCase {
   const char* args;
   const char* sourceName;
   int status;
-  const char* message;  // must occur in stderr
+  const char* message;  // must occur in stderr; "" when stderr stays empty
 };
 
 const WorldCase kCases[] = {
@@ -67,8 +67,9 @@ const WorldCase kCases[] = {
      "ERROR - Cannot open source file: No such file or directory"},
     {"source is a folder", "mkdir dir.bas", "-q dir.bas", "prog.bas", 1,
      "ERROR - Cannot open source file: Is a directory"},
-    {"output is a pipe", "mkfifo prog.tap && (cat prog.tap >/dev/null &)",
-     "-q prog.bas", "prog.bas", 1, "ERROR - Write error: Illegal seek"},
+    // A FIFO cannot be rewound: the tape goes out whole at the end.
+    {"output is a FIFO", "mkfifo prog.tap && (cat prog.tap >/dev/null &)",
+     "-q prog.bas", "prog.bas", 0, ""},
 };
 
 TEST(WorldFaults, Table) {
@@ -76,7 +77,11 @@ TEST(WorldFaults, Table) {
     SCOPED_TRACE(c.what);
     ShellRun run = RunInFolder(c.setup, c.args, c.sourceName);
     EXPECT_EQ(c.status, run.status);
-    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    if (*c.message == '\0') {
+      EXPECT_EQ("", run.err);
+    } else {
+      EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    }
     EXPECT_EQ(kListing, run.source);
   }
 }

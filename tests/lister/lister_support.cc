@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,15 +16,40 @@ std::string Word16(unsigned value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
+void CollectFiles(const std::filesystem::path& dir, const std::string& prefix,
+                  std::map<std::string, std::string>& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = prefix + entry.path().filename().string();
+    if (name == "prog.tap" || name == ".stdout" || name == ".stderr") continue;
+    if (entry.is_directory()) {
+      files[name + "/"] = "";
+      CollectFiles(entry.path(), name + "/", files);
+    } else {
+      files[name] = ReadFile(entry.path());
+    }
+  }
+}
+
 }  // namespace
 
-ListOutcome RunLister(const std::string& image, const std::vector<std::string>& args) {
+ListOutcome RunLister(const std::string& image, const std::vector<std::string>& args,
+                      bool imageOnStdin, const std::map<std::string, std::string>& more) {
   char tmpl[] = "/tmp/tbxlist-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   std::ofstream(dir + "/prog.tap", std::ios::binary) << image;
+  for (const auto& [name, contents] : more) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << contents;
+  }
   ListOutcome r;
-  r.exitStatus = RunInFolder(dir, TAMBRIX_LIST_BINARY, args, r.out, r.err);
+  if (imageOnStdin) {
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" < prog.tap", TAMBRIX_LIST_BINARY};
+    shell.insert(shell.end(), args.begin(), args.end());
+    r.exitStatus = RunInFolder(dir, "/bin/sh", shell, r.out, r.err);
+  } else {
+    r.exitStatus = RunInFolder(dir, TAMBRIX_LIST_BINARY, args, r.out, r.err);
+  }
   r.listing = ReadFile(dir + "/out.bas");
+  CollectFiles(dir, "", r.files);
   std::filesystem::remove_all(dir);
   return r;
 }
@@ -51,21 +77,32 @@ std::string Record(int number, const std::string& body) {
   return head + Word16(static_cast<unsigned>(body.size())) + body;
 }
 
-std::vector<std::string> PrintedSwitches(const std::string& err) {
+namespace {
+
+// Enough of a shell for what the lister prints: blanks between words,
+// '...' quoting, $'...' with \xHH, \\ and \' in it, a backslash before
+// one character.
+std::vector<std::string> ShellWords(const std::string& line) {
   std::vector<std::string> words;
-  size_t at = err.find(": tambrix");
-  if (at == std::string::npos) return words;
-  size_t end = err.find('\n', at);
-  std::string line = err.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9);
-  // Enough of a POSIX shell for what the lister prints: blanks between
-  // words, '...' quoting, a backslash before one character.
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false, quoted = false, dollar = false;
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
-    if (quoted) {
+    if (quoted && dollar && c == '\\' && i + 1 < line.size()) {
+      char e = line[++i];
+      if (e == 'x' && i + 2 < line.size()) {
+        word += static_cast<char>(std::strtol(line.substr(i + 1, 2).c_str(), nullptr, 16));
+        i += 2;
+      } else {
+        word += e;
+      }
+    } else if (quoted) {
       if (c == '\'') quoted = false; else word += c;
+    } else if (c == '$' && i + 1 < line.size() && line[i + 1] == '\'') {
+      quoted = dollar = inWord = true;
+      ++i;
     } else if (c == '\'') {
+      dollar = false;
       quoted = inWord = true;
     } else if (c == '\\' && i + 1 < line.size()) {
       word += line[++i];
@@ -81,4 +118,23 @@ std::vector<std::string> PrintedSwitches(const std::string& err) {
   }
   if (inWord) words.push_back(word);
   return words;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> AllPrintedSwitches(const std::string& err) {
+  std::vector<std::vector<std::string>> all;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = line.find(": tambrix");
+    if (line.starts_with("Program \"") && at != std::string::npos) {
+      all.push_back(ShellWords(line.substr(at + 9)));
+    }
+  }
+  return all;
+}
+
+std::vector<std::string> PrintedSwitches(const std::string& err) {
+  std::vector<std::vector<std::string>> all = AllPrintedSwitches(err);
+  return all.empty() ? std::vector<std::string>{} : all.front();
 }

@@ -47,16 +47,24 @@ TEST(RoundTrip, ProjectListingsComeBackByteForByte) {
     args.insert(args.end(), {"-q", "prog.bas"});
     RunOutcome first = RunTambrix(ReadFile(path), args);
     if (first.exitStatus != 0) continue;  // a listing made to fail
-    ListOutcome listed = RunLister(first.Tap(), {"prog.tap", "out.bas"});
-    EXPECT_EQ(0, listed.exitStatus) << listed.err;
-    EXPECT_EQ("", listed.out);
-    std::vector<std::string> again = PrintedSwitches(listed.err);
-    again.insert(again.end(), {"-q", "prog.bas"});
-    RunOutcome second = RunTambrix(listed.listing, again);
-    ASSERT_EQ(0, second.exitStatus) << second.err;
-    EXPECT_EQ(first.Tap(), second.Tap());
-    ++programs;
-    for (char c : listed.listing) lines += c == '\n';
+    // With --utf8 too, whether tambrix reads the characters or the
+    // escapes stay.
+    for (const char* utf8 : {"", "--utf8"}) {
+      SCOPED_TRACE(utf8);
+      std::vector<std::string> listArgs{"prog.tap", "out.bas"};
+      if (*utf8) listArgs.insert(listArgs.begin(), utf8);
+      ListOutcome listed = RunLister(first.Tap(), listArgs);
+      EXPECT_EQ(0, listed.exitStatus) << listed.err;
+      EXPECT_EQ("", listed.out);
+      std::vector<std::string> again = PrintedSwitches(listed.err);
+      again.insert(again.end(), {"-q", "prog.bas"});
+      RunOutcome second = RunTambrix(listed.listing, again);
+      ASSERT_EQ(0, second.exitStatus) << second.err;
+      EXPECT_EQ(first.Tap(), second.Tap());
+      if (*utf8) continue;
+      ++programs;
+      for (char c : listed.listing) lines += c == '\n';
+    }
   }
   EXPECT_GE(programs, 9);
   std::printf("round trip: %d programs, %d lines, all byte for byte\n", programs, lines);

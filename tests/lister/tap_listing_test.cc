@@ -113,7 +113,9 @@ std::vector<TapCase> Cases() {
        "WARNING - Program \"          \": 2 stray bytes after its last line cannot be listed\n"},
       {"a line longer than the block", ProgramTap("\x00\x0A\x09\x00\xF5\"ab"s), {"prog.tap"}, 3,
        "10 PRINT {22}{61}{62}\n",
-       "Program \"          \": tambrix\n"
+       "Program \"          \": tambrix -n\n"
+       "WARNING - Line 10 fails the syntax check (ERROR in line 10, statement 1 - Unexpected "
+       "end of line); listed for tambrix -n\n"
        "WARNING - Line 10 cannot be listed exactly: it is cut short; it does not end with "
        "code 0D\n"},
       {"lines out of order", ProgramTap(Record(20, "\xE2\r") + kStop), {"prog.tap"}, 3,
@@ -139,8 +141,7 @@ std::vector<TapCase> Cases() {
       {"two programs", stopTap + ProgramTap(Record(20, "\xE2\r"), "SECOND    ", 20),
        {"prog.tap"}, 0, "10 STOP\n\n20 STOP\n",
        "Program \"          \": tambrix\nProgram \"SECOND    \": tambrix -a20 -sSECOND\n"},
-      {"unknown switch", stopTap, {"-x", "prog.tap"}, 0, "10 STOP\n",
-       std::string("Unknown switch 'x'\n") + kProgramLine},
+      {"unknown switch", stopTap, {"-x", "prog.tap"}, 1, kUsage, "Unknown switch 'x'\n"},
       {"a stray byte after the last block", stopTap + "x", {"prog.tap"}, 0, "10 STOP\n",
        std::string(kProgramLine) + "WARNING - 1 stray byte after the last block, skipped\n"},
       {"no TAP", "10 PRINT 1\n", {"prog.tap"}, 1, "", "ERROR - prog.tap is not a TAP file\n"},

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -280,5 +284,201 @@ std::string TzxlistProblems(const std::string& path) {
   } else if (std::atol(text.c_str() + header + 10) != std::atol(text.c_str() + data + 18)) {
     problems += "tzxlist: header length differs from data block; ";
   }
+  return problems;
+}
+
+namespace {
+
+// All of a descriptor's bytes up to its end; closes it.
+std::string Drain(int fd) {
+  std::string bytes;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+void Feed(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the run stopped reading
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+}
+
+void ListTree(const std::string& top, const std::string& relative,
+              std::map<std::string, std::string>& files) {
+  std::string dir = relative.empty() ? top : top + "/" + relative;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (relative.empty() && (name == ".stdin" || name == ".stdout" || name == ".stderr")) {
+      continue;
+    }
+    std::string path = relative.empty() ? name : relative + "/" + name;
+    struct stat st;
+    if (lstat((top + "/" + path).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      files[path] = "<folder>";
+      ListTree(top, path, files);
+    } else if (S_ISREG(st.st_mode)) {
+      files[path] = ReadFile(top + "/" + path);
+    } else {
+      files[path] = "<not a regular file>";
+    }
+  }
+  closedir(d);
+}
+
+}  // namespace
+
+SetupOutcome RunTambrixIn(const RunSetup& setup, const std::vector<std::string>& args) {
+  char tmpl[] = "/tmp/tbxrun-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  for (const std::string& folder : setup.folders) {
+    EXPECT_EQ(0, mkdir((dir + "/" + folder).c_str(), 0700)) << folder;
+  }
+  for (const auto& [name, bytes] : setup.files) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  }
+  for (const auto& [name, target] : setup.links) {
+    EXPECT_EQ(0, symlink(target.c_str(), (dir + "/" + name).c_str())) << name;
+  }
+  for (const std::string& fifo : setup.fifos) {
+    EXPECT_EQ(0, mkfifo((dir + "/" + fifo).c_str(), 0600)) << fifo;
+  }
+  std::string inPath = dir + "/.stdin", outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+  if (setup.input == Stream::FILE) {
+    std::ofstream(inPath, std::ios::binary) << setup.inputBytes;
+  }
+  std::string workDir = setup.workFolder.empty() ? dir : dir + "/" + setup.workFolder;
+
+  // Everything the child needs is made before it exists: between fork and
+  // exec it only opens and moves descriptors.
+  std::vector<std::string> copy = args;
+  std::string program = TAMBRIX_BINARY;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
+  if (setup.input == Stream::PIPE) {
+    EXPECT_EQ(0, pipe2(inPipe, O_CLOEXEC));
+  }
+  if (setup.output == Stream::PIPE) {
+    EXPECT_EQ(0, pipe2(outPipe, O_CLOEXEC));
+  }
+  const char* inName = setup.input == Stream::FILE ? inPath.c_str() : "/dev/null";
+  const char* outName = setup.output == Stream::FULL ? "/dev/full" : outPath.c_str();
+
+  // A run that stops reading its input must not kill the feeding thread.
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    if (chdir(workDir.c_str()) != 0) _exit(127);
+    int in = setup.input == Stream::PIPE ? inPipe[0] : open(inName, O_RDONLY);
+    int out = setup.output == Stream::PIPE
+                  ? outPipe[1]
+                  : open(outName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  std::thread feeder, drainer;
+  std::string piped;
+  if (setup.input == Stream::PIPE) {
+    close(inPipe[0]);
+    feeder = std::thread(Feed, inPipe[1], std::cref(setup.inputBytes));
+  }
+  if (setup.output == Stream::PIPE) {
+    close(outPipe[1]);
+    drainer = std::thread([&piped, fd = outPipe[0]] { piped = Drain(fd); });
+  }
+  std::vector<std::string> fifoBytes(setup.fifos.size());
+  std::vector<std::atomic<bool>> fifoDone(setup.fifos.size());
+  std::vector<std::thread> fifoReaders;
+  for (size_t i = 0; i < setup.fifos.size(); ++i) {
+    std::string path = dir + "/" + setup.fifos[i];
+    fifoReaders.emplace_back([path, &bytes = fifoBytes[i], &done = fifoDone[i]] {
+      int fd = open(path.c_str(), O_RDONLY);  // waits for a writer
+      if (fd >= 0) bytes = Drain(fd);
+      done = true;
+    });
+  }
+
+  // A run that waits for ever (on a FIFO nobody writes) is stopped.
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 20000) {
+      ADD_FAILURE() << "tambrix did not end within 20 seconds";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(1000);
+  }
+  // A reader still waiting for a writer that never came is let go: a
+  // writer of our own opens and closes the FIFO until it has finished.
+  for (size_t i = 0; i < setup.fifos.size(); ++i) {
+    while (!fifoDone[i]) {
+      int fd = open((dir + "/" + setup.fifos[i]).c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+      usleep(1000);
+    }
+  }
+  for (std::thread& reader : fifoReaders) reader.join();
+  if (feeder.joinable()) feeder.join();
+  if (drainer.joinable()) drainer.join();
+
+  SetupOutcome r;
+  r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = setup.output == Stream::PIPE ? piped
+          : setup.output == Stream::FULL ? std::string()
+                                        : ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  for (size_t i = 0; i < setup.fifos.size(); ++i) r.fifoBytes[setup.fifos[i]] = fifoBytes[i];
+  ListTree(dir, "", r.files);
+
+  bool wroteTaps = r.err.find("Write error") == std::string::npos;
+  for (const auto& [name, bytes] : r.files) {
+    bool isTap = name.size() > 4 && (name.ends_with(".tap") || name.ends_with(".TAP"));
+    bool given = false;
+    for (const auto& file : setup.files) given = given || file.first == name;
+    if (!isTap || !wroteTaps || given || bytes == "<folder>" ||
+        bytes == "<not a regular file>") {
+      continue;
+    }
+    std::string problems = ValidateTap(bytes) + TzxlistProblems(dir + "/" + name);
+    if (!problems.empty()) ADD_FAILURE() << name << ": " << problems;
+  }
+  RemoveTree(dir);
+  return r;
+}
+
+std::string TapProblems(const std::string& tap) {
+  std::string problems = ValidateTap(tap);
+  char tmpl[] = "/tmp/tbxtap-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return problems + "cannot write a copy for tzxlist; ";
+  close(fd);
+  std::ofstream(tmpl, std::ios::binary) << tap;
+  problems += TzxlistProblems(tmpl);
+  unlink(tmpl);
   return problems;
 }

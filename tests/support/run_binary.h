@@ -59,3 +59,44 @@ std::string TzxlistChecksumProblems(const std::string& path);
 // marks, and the header's length against the data block. Empty when sound
 // or when tzxlist is not installed.
 std::string TzxlistProblems(const std::string& path);
+
+// How a run's standard input or output is connected.
+enum class Stream {
+  NONE,  // input from /dev/null; output to a file (the default)
+  FILE,  // a regular file holding, or receiving, the bytes
+  PIPE,  // a pipe, fed or drained by a thread while the run lasts
+  FULL,  // output only: /dev/full
+};
+
+// A folder prepared for one run: everything is made, in this order, before
+// tambrix starts, with paths relative to the folder.
+struct RunSetup {
+  std::vector<std::string> folders;  // parents first
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  // FIFOs, each drained by a thread of its own while the run lasts.
+  std::vector<std::string> fifos;
+  std::string workFolder;  // where tambrix runs; "" for the folder itself
+  Stream input = Stream::NONE;
+  std::string inputBytes;  // standard input for FILE and PIPE
+  Stream output = Stream::NONE;
+};
+
+struct SetupOutcome {
+  int exitStatus = -1;
+  std::string out, err;
+  // Every entry left, by relative path: a regular file's bytes, "<folder>"
+  // for a folder (its entries follow as "folder/name"), "<not a regular
+  // file>" for anything else.
+  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> fifoBytes;  // what each FIFO delivered
+};
+
+// Runs tambrix with args in a fresh folder made as setup says. Every TAP
+// file left behind is checked as RunTambrix does (unless the run reported a
+// write error); what came out of the standard output or a FIFO is the
+// caller's to judge (TapProblems).
+SetupOutcome RunTambrixIn(const RunSetup& setup, const std::vector<std::string>& args);
+
+// ValidateTap and TzxlistProblems of bytes that did not come from a file.
+std::string TapProblems(const std::string& tap);

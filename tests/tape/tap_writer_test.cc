@@ -60,9 +60,8 @@ const TapCase kTapCases[] = {
     {"10 STOP\n", {"-a9999", "-A5", "-a9999"}, 0,
      "13 00 00 00 " + kSpaces + " 06 00 0F 27 06 00 28 08 00 FF " + kStopRecord +
          " 18"},
-    {"10 STOP\n", {"-a"}, 0,
-     "13 00 00 00 " + kSpaces + " 06 00 00 00 06 00 00 08 00 FF " + kStopRecord +
-         " 18"},
+    // -a without digits is refused, and no tape is written.
+    {"10 STOP\n", {"-a"}, 1, ""},
     {"10 STOP\n", {"-sABCDEFGH", "-sXY"}, 0,
      "13 00 00 00 58 59 43 44 45 46 47 48 20 20 06 00 00 80 06 00 8A 08 00 FF " +
          kStopRecord + " 18"},
@@ -193,7 +192,7 @@ TEST(TapWriter, ShortWrites) {
       EXPECT_FALSE(writer.writeFailed);
       EXPECT_EQ(c.recordOk, AppendLineRecord(run, writer, file, kStop, sizeof kStop, 10));
       testing::internal::CaptureStderr();
-      EXPECT_EQ(c.finish, FinishTapFile(writer, file));
+      EXPECT_EQ(c.finish, FinishTapFile(run, writer, file));
       EXPECT_EQ("ERROR - Write error: No space left on device\n",
                 testing::internal::GetCapturedStderr());
     }
@@ -211,7 +210,7 @@ TEST(TapWriter, ShortProvisionalHeader) {
   BeginTapFile(run, writer, file);
   EXPECT_TRUE(writer.writeFailed);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishResult::EARLY_FAILURE, FinishTapFile(writer, file));
+  EXPECT_EQ(FinishResult::EARLY_FAILURE, FinishTapFile(run, writer, file));
   EXPECT_EQ("ERROR - Write error: No space left on device\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(10u, Contents(file).size());
@@ -231,7 +230,7 @@ TEST(TapWriter, RefusedRecordIsNeitherCountedNorWritten) {
   EXPECT_EQ("ERROR - Object file too large at line 20!\n",
             testing::internal::GetCapturedStderr());
   EXPECT_TRUE(AppendLineRecord(run, writer, file, kStop, 5, 30));  // exactly full
-  EXPECT_EQ(FinishResult::COMPLETE, FinishTapFile(writer, file));
+  EXPECT_EQ(FinishResult::COMPLETE, FinishTapFile(run, writer, file));
   std::string tap = Contents(file);
   ExpectCompleteTap(tap, MAX_PROGRAM_BYTES);
   std::fclose(file);
@@ -248,7 +247,7 @@ TEST(TapWriter, OutputThatCannotBeRewound) {
   BeginTapFile(run, writer, output);
   EXPECT_TRUE(AppendLineRecord(run, writer, output, kStop, sizeof kStop, 10));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(FinishResult::FAILED, FinishTapFile(writer, output));
+  EXPECT_EQ(FinishResult::FAILED, FinishTapFile(run, writer, output));
   EXPECT_EQ("ERROR - Write error: Illegal seek\n", testing::internal::GetCapturedStderr());
   std::fclose(output);
   close(fds[0]);

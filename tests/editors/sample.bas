@@ -1,0 +1,12 @@
+10 REM Sample: {INK 2}red{INK 0} "not a string"
+20 BORDER 1: PAPER 7: INK 0: CLS
+30 LET xTO1=2: LET a$="GO TO {INK 2}x": PRINT AT 1,2;a$
+40 FOR i=1TO 10 STEP .5: PRINT INKEY$;INT i;IN 254: NEXT i
+50 IF a<>b AND c<=3 OR NOT d THEN GO  SUB 100
+60 DEF FN s(x)=x*x: PRINT FN s(2);1.5E-3;BIN 1010
+70 OPEN #4,"b": CLOSE #4
+80 PRINT "{A}{-3}{+8}{(C)}{7f}{paper 1}": PRINT "REM is text here"
+90 RANDOMIZE USR 32768: GO TO 10
+100 INPUT "n";n: PRINT INVERSE 1;SCREEN$ (0,0);ATTR (0,0)
+110 STOP: REM end "quoted" {INK 2}
+120 LET print=1: LET INKEYa=2: PRINT INK 2;print+INKEYa
