@@ -19,7 +19,9 @@ const char* const kLongOptions =
     "       --help             show this help and exit\n"
     "       --version          show the version and exit\n"
     "       --utf8             pound, (C) and block graphics as UTF-8 characters\n"
-    "       --split            each program into a file: BASE-N-NAME.bas\n";
+    "       --split            each program into a file: BASE-N-NAME.bas\n"
+    "       --blocks=DIR       the other blocks into DIR, and the tambrix command for the whole "
+    "tape\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 
