@@ -98,11 +98,14 @@ void ReportSystemError(RunState& run, const char* text, const char* file) {
     return;
   }
   std::string plain = std::string(text) + ": " + std::strerror(errno) + "\n";
+  PrintFileMessage(file ? file : run.diagnostics.fileName, plain);
+}
+
+void PrintFileMessage(const std::string& file, const std::string& plainText) {
   const char* kind;
-  std::string message;
-  Translate(plain, kind, message);
-  std::fprintf(stderr, "%s: %s: %s\n", file ? file : run.diagnostics.fileName.c_str(),
-               kind, message.c_str());
+  std::string text;
+  Translate(plainText, kind, text);
+  std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), kind, text.c_str());
 }
 
 void ReportWarning(RunState& run, const char* format, ...) {

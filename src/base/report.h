@@ -41,6 +41,11 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
                      const std::string* rawLine, size_t column,
                      const std::vector<std::string>& hints);
 
+// Prints a message of the plain form ("ERROR - ...", "WARNING - ...",
+// "Note: ...", or a bare text, taken for an error) as one gnu line about a
+// file as a whole: "FILE: KIND: TEXT", on stderr.
+void PrintFileMessage(const std::string& file, const std::string& plainText);
+
 // Prints and drops the held messages as messages of the whole file.
 void FlushMessages(RunState& run);
 

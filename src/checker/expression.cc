@@ -18,7 +18,9 @@ bool IsFunctionToken(uint8_t code) {
   return kind == KIND_NUMERIC_FUNCTION || kind == KIND_STRING_FUNCTION;
 }
 
-bool ReportTypeConflict(const Statement& s) {
+// at: the start of the value of the wrong type.
+bool ReportTypeConflict(Statement& s, Cursor at) {
+  s.faultAt = at;
   ReportError(s.run, "ERROR in line %d, statement %d - Type conflict in expression\n",
               s.lineNumber, s.statementNumber);
   return false;
@@ -37,6 +39,7 @@ bool FnNameIsNumeric(Cursor cursor) {
 bool CheckUdgName(Statement& s) {
   ++s.cursor;
   if (!RequireOperand(s)) return false;
+  const Cursor letterAt = s.cursor;
   uint8_t letter = *s.cursor;
   if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 32);
   if (letter < 'A' || letter > 'U') {
@@ -54,6 +57,7 @@ bool CheckUdgName(Statement& s) {
   if (letter == 'T' || letter == 'U') {
     MachineMode& mode = s.run.requirements.machineMode;
     if (mode == 0) {
+      s.faultAt = letterAt;
       ReportError(s.run,
           "ERROR - Line %d contains UDGs 'T' and/or 'U'\nbut the program was "
           "already marked 128K\n",
@@ -131,25 +135,31 @@ struct ExpressionState {
   bool typeKnown = false;      // an operand has fixed valueIsNumeric
   bool resultFixed = false;    // a comparison (or AND/OR) fixed the result
   bool resultIsNumeric = true;
+  Cursor valueStart = nullptr;  // where the operands of valueIsNumeric begin
 };
 
-bool ApplyTypeRule(const Statement& s, ExpressionState& state, bool operandIsNumeric) {
+// operand: where the operand begins.
+bool ApplyTypeRule(Statement& s, ExpressionState& state, bool operandIsNumeric,
+                   Cursor operand) {
   if (!state.typeKnown) {
     state.typeKnown = true;
     state.valueIsNumeric = operandIsNumeric;
+    state.valueStart = operand;
     return true;
   }
   if (operandIsNumeric != state.valueIsNumeric) {
-    return ReportTypeConflict(s);
+    return ReportTypeConflict(s, operand);
   }
   return true;
 }
 
-// A function token, cursor behind it.
-bool CheckFunctionOperand(Statement& s, ExpressionState& state, uint8_t function) {
+// A function token at `at`, cursor behind it.
+bool CheckFunctionOperand(Statement& s, ExpressionState& state, uint8_t function,
+                          Cursor at) {
   uint8_t kind = TokenTable[function].kind;
   if (kind == KIND_PRINT_POSITION) {
     if (s.keyword != TOKEN_PRINT && s.keyword != TOKEN_LPRINT) {
+      s.faultAt = at;
       ReportError(s.run, "ERROR in line %d, statement %d - Unexpected token \"%s\"\n",
                   s.lineNumber, s.statementNumber, CodeName(function));
       return false;
@@ -159,7 +169,7 @@ bool CheckFunctionOperand(Statement& s, ExpressionState& state, uint8_t function
   } else {
     bool isNumeric = kind == KIND_NUMERIC_FUNCTION;
     if (function == TOKEN_FN) isNumeric = FnNameIsNumeric(s.cursor);
-    if (!ApplyTypeRule(s, state, isNumeric)) return false;
+    if (!ApplyTypeRule(s, state, isNumeric, at)) return false;
   }
   FunctionScope enclosing = s.functionScope;
   s.functionScope = FunctionScope::BARE;
@@ -184,12 +194,13 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
   next = Step::OPERATOR;
   uint8_t code = *s.cursor;
 
+  const Cursor start = s.cursor;
   if (code == '(') {
     ++s.cursor;
     bool innerIsNumeric = true;
     if (!OnBehalfOf(s, '(',
                     [&] { return CheckExpression(s, innerIsNumeric, bracketLevel + 1); }) ||
-        !ApplyTypeRule(s, state, innerIsNumeric)) {
+        !ApplyTypeRule(s, state, innerIsNumeric, start)) {
       return false;
     }
     if (*s.cursor != ')') {
@@ -221,13 +232,13 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
     return true;
   }
   if (IsDigit(code) || code == '.') {
-    if (!ApplyTypeRule(s, state, true)) return false;
+    if (!ApplyTypeRule(s, state, true, start)) return false;
     while (*s.cursor != NUMBER_MARKER && *s.cursor != END_OF_LINE) ++s.cursor;
     if (*s.cursor == NUMBER_MARKER) ++s.cursor;
     return true;
   }
   if (code == '"') {
-    if (!ApplyTypeRule(s, state, false)) return false;
+    if (!ApplyTypeRule(s, state, false, start)) return false;
     // Adjacent quoted parts ("a""b") are one literal with a quote inside.
     while (*s.cursor == '"') {
       ++s.cursor;
@@ -245,7 +256,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
   bool variableIsNumeric = true;
   int nameLength = 0;
   if (CheckVariable(s, variableIsNumeric, nameLength, SUBSCRIPT_INDEX_OR_SLICE)) {
-    return ApplyTypeRule(s, state, variableIsNumeric) &&
+    return ApplyTypeRule(s, state, variableIsNumeric, start) &&
            (variableIsNumeric || CheckSlices(s));
   }
   if (nameLength > 0) return false;
@@ -259,7 +270,7 @@ bool CheckOperand(Statement& s, ExpressionState& state, int bracketLevel, Step& 
   if (kind == KIND_NUMERIC_FUNCTION || kind == KIND_STRING_FUNCTION ||
       kind == KIND_PRINT_POSITION) {
     ++s.cursor;
-    return CheckFunctionOperand(s, state, code);
+    return CheckFunctionOperand(s, state, code, start);
   }
   return true;  // an operator or a stray character: the operator step decides
 }
@@ -284,16 +295,19 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
   if (isAndOr) {
     if (!state.resultFixed) state.resultIsNumeric = state.valueIsNumeric;
     if (code == TOKEN_OR && !state.resultIsNumeric) {
+      s.faultAt = state.valueStart;
       ReportError(s.run, "ERROR in line %d, statement %d - \"OR\" requires a numeric left value\n",
                   s.lineNumber, s.statementNumber);
       return false;
     }
     ++s.cursor;
+    const Cursor right = s.cursor;
     bool rightIsNumeric = true;
     if (!OnBehalfOf(s, code, [&] { return CheckExpression(s, rightIsNumeric, 0); })) {
       return false;
     }
     if (!rightIsNumeric) {
+      s.faultAt = right;
       ReportError(s.run, "ERROR in line %d, statement %d - \"%s\" requires a numeric right value\n",
                   s.lineNumber, s.statementNumber, CodeName(code));
       return false;
@@ -321,7 +335,7 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
     return true;
   }
   if (code == '-' || code == '*' || code == '/' || code == '^') {
-    if (!state.valueIsNumeric) return ReportTypeConflict(s);
+    if (!state.valueIsNumeric) return ReportTypeConflict(s, state.valueStart);
     ++s.cursor;
     return true;
   }
@@ -335,6 +349,7 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
 // The checker follows types only: no precedence, no evaluation.
 bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel) {
   ExpressionState state;
+  state.valueStart = s.cursor;
   if (*s.cursor == '+' || *s.cursor == '-') {
     ++s.cursor;
     state.typeKnown = true;
@@ -416,8 +431,10 @@ bool CheckExpressionList(Statement& s) {
   bool mustContinue = s.keyword == TOKEN_DIM || s.keyword == TOKEN_FN;
   for (;;) {
     bool isNumeric = true;
+    const Cursor start = s.cursor;
     if (!CheckExpression(s, isNumeric, 0)) return false;
     if (s.keyword == TOKEN_DIM && !isNumeric) {
+      s.faultAt = start;
       ReportError(s.run, "ERROR in line %d, statement %d - \"DIM\" requires numeric dimensions\n",
                   s.lineNumber, s.statementNumber);
       return false;

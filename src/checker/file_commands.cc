@@ -24,7 +24,6 @@ bool EmptyFilename(const Statement& s) {
 
 // '!' -> the RAM disk, which only the 128K machines have.
 bool CheckRamDisk(Statement& s) {
-  ++s.cursor;
   if (s.run.requirements.machineMode == 1) {
     ReportError(s.run,
         "ERROR - Line %d contains 128K file I/O, but the program\n"
@@ -32,6 +31,7 @@ bool CheckRamDisk(Statement& s) {
         s.lineNumber);
     return false;
   }
+  ++s.cursor;
   s.run.requirements.machineMode = 0;
   return true;
 }
@@ -63,6 +63,7 @@ bool CheckDriveFilename(Statement& s, EmptyName empty) {
 bool CheckDataArray(Statement& s) {
   ++s.cursor;
   if (!RequireOperand(s)) return false;
+  const Cursor name = s.cursor;
   bool isNumeric = true;
   int nameLength = 0;
   if (!CheckVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
@@ -70,6 +71,7 @@ bool CheckDataArray(Statement& s) {
     return false;
   }
   if (nameLength != 1) {
+    s.faultAt = name;
     ReportError(s.run,
         "ERROR in line %d, statement %d - Wrong variable type; must be single "
         "character\n",
@@ -105,8 +107,10 @@ bool CheckLoadOrSave(Statement& s) {
   uint8_t channelCode = 0;
   if (*s.cursor == '*') {
     ++s.cursor;
+    const Cursor channel = s.cursor;
     if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm' && channelCode != 'b' && channelCode != 'n') {
+      s.faultAt = channel;
       if (save) {
         ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot SAVE to the \"%s\" "
@@ -196,6 +200,7 @@ bool CheckCat(Statement& s) {
 // FORMAT -> "m" drive volume | "b"/"t"/"j" sep number | "n" station
 bool CheckFormat(Statement& s) {
   uint8_t channelCode = 0;
+  const Cursor channel = s.cursor;
   if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'b':
@@ -209,6 +214,7 @@ bool CheckFormat(Statement& s) {
     case 'n':  // sets the network station; the channel has read it
       return true;
     default:
+      s.faultAt = channel;
       ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot FORMAT from the \"%s\" "
           "channel\n",
@@ -225,12 +231,14 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
     return CheckStreamNumber(s);
   }
   uint8_t channelCode = 0;
+  const Cursor channel = s.cursor;
   if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'm':
       return CheckDriveFilename(s, EmptyName::FILENAME);
     case 's':
       if (!isDestination) {
+        s.faultAt = channel;
         ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE from the \"s\" "
             "channel\n",
@@ -240,6 +248,7 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
       return true;
     case 'k':
       if (isDestination) {
+        s.faultAt = channel;
         ReportError(s.run,
             "ERROR in line %d, statement %d - You cannot MOVE to the \"k\" "
             "channel\n",
@@ -253,6 +262,7 @@ bool CheckMoveEnd(Statement& s, bool isDestination) {
     case 't':
       return true;
     default:
+      s.faultAt = channel;
       ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot MOVE from/to the "
           "\"%s\" channel\n",
@@ -275,8 +285,10 @@ bool CheckErase(Statement& s) {
     if (!CheckRamDisk(s)) return false;
   } else {
     uint8_t channelCode = 0;
+    const Cursor channel = s.cursor;
     if (!CheckChannel(s, channelCode)) return false;
     if (channelCode != 'm') {
+      s.faultAt = channel;
       ReportError(s.run,
           "ERROR in line %d, statement %d - You can only ERASE from the ! or "
           "\"m\" channel\n",
@@ -294,6 +306,7 @@ bool CheckOpen(Statement& s) {
   if (!IsSeparator(*s.cursor)) return ReportExpected(s, "\";\"", *s.cursor);
   ++s.cursor;
   uint8_t channelCode = 0;
+  const Cursor channel = s.cursor;
   if (!CheckChannel(s, channelCode)) return false;
   switch (channelCode) {
     case 'm':
@@ -310,6 +323,7 @@ bool CheckOpen(Statement& s) {
     case TOKEN_CAT:
       break;
     default:
+      s.faultAt = channel;
       ReportError(s.run,
           "ERROR in line %d, statement %d - You cannot attach a stream to the "
           "\"%s\" channel\n",
@@ -317,15 +331,14 @@ bool CheckOpen(Statement& s) {
       return false;
   }
   const uint8_t mode = *s.cursor;
-  if (mode == TOKEN_IN) {
-    ++s.cursor;
-    return RequireDevice(s, 2);
-  }
-  if (mode != TOKEN_OUT && mode != TOKEN_EXP && mode != TOKEN_RND) {
+  if (mode != TOKEN_IN && mode != TOKEN_OUT && mode != TOKEN_EXP && mode != TOKEN_RND) {
     return true;  // anything else is the walker's to judge
   }
+  // The mode is what asks for the Opus, so the cursor stays on it.
+  if (!RequireDevice(s, 2)) return false;
   ++s.cursor;
-  if (!RequireDevice(s, 2) || !CheckNumericExpression(s)) return false;
+  if (mode == TOKEN_IN) return true;
+  if (!CheckNumericExpression(s)) return false;
   if (mode == TOKEN_RND && *s.cursor == ',') {
     ++s.cursor;
     return CheckNumericExpression(s);

@@ -21,7 +21,9 @@ bool CheckNamedVariable(Statement& s, bool& isNumeric, int& nameLength,
   return false;
 }
 
-bool SingleCharacterNameRequired(const Statement& s) {
+// name: where the name too long begins.
+bool SingleCharacterNameRequired(Statement& s, Cursor name) {
+  s.faultAt = name;
   ReportError(s.run,
       "ERROR in line %d, statement %d - Wrong variable type; must be single "
       "character\n",
@@ -73,6 +75,7 @@ bool CheckPrintItem(Statement& s) {
   }
   if (code == TOKEN_LINE && s.keyword == TOKEN_INPUT) {
     ++s.cursor;
+    const Cursor variable = s.cursor;
     bool isNumeric = true;
     int nameLength = 0;
     // A string slice or array element may take the line as well.
@@ -81,6 +84,7 @@ bool CheckPrintItem(Statement& s) {
       return false;
     }
     if (isNumeric) {
+      s.faultAt = variable;
       ReportError(s.run,
           "ERROR in line %d, statement %d - INPUT LINE requires an "
           "alphanumeric variable\n",
@@ -123,12 +127,14 @@ bool CheckAssignedExpression(Statement& s, bool targetIsNumeric) {
 
 // FOR/NEXT -> letter (numeric, one letter, no subscript)
 bool CheckControlVariable(Statement& s) {
+  const Cursor variable = s.cursor;
   bool isNumeric = true;
   int nameLength = 0;
   if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_FORBIDDEN)) {
     return false;
   }
   if (nameLength != 1 || !isNumeric) {
+    s.faultAt = variable;
     ReportError(s.run, "ERROR in line %d, statement %d - Wrong variable type\n",
                 s.lineNumber, s.statementNumber);
     return false;
@@ -164,9 +170,11 @@ bool CheckPlotOperands(Statement& s) {
 bool CheckStringParameters(Statement& s) {
   for (;;) {
     bool isNumeric = true;
+    const Cursor start = s.cursor;
     if (!CheckExpression(s, isNumeric, 0)) return false;
     // An empty parameter counts as numeric, so a stray ')' ends up here too.
     if (isNumeric) {
+      s.faultAt = start;
       ReportError(s.run,
           "ERROR in line %d, statement %d - \"%s\" requires string "
           "parameters\n",
@@ -203,10 +211,11 @@ bool CheckReadList(Statement& s) {
 bool CheckFunctionDefinition(Statement& s) {
   bool isNumeric = true;
   int nameLength = 0;
+  Cursor name = s.cursor;
   if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
     return false;
   }
-  if (nameLength != 1) return SingleCharacterNameRequired(s);
+  if (nameLength != 1) return SingleCharacterNameRequired(s, name);
   if (*s.cursor == '(') {
     ++s.cursor;
     if (!RequireOperand(s)) return false;
@@ -219,10 +228,11 @@ bool CheckFunctionDefinition(Statement& s) {
     }
     if (s.cursor[0] == NUMBER_MARKER && s.cursor[1] == ')') ++s.cursor;
     while (*s.cursor != ')') {
+      name = s.cursor;
       if (!CheckNamedVariable(s, isNumeric, nameLength, SUBSCRIPT_IGNORED)) {
         return false;
       }
-      if (nameLength != 1) return SingleCharacterNameRequired(s);
+      if (nameLength != 1) return SingleCharacterNameRequired(s, name);
       if (*s.cursor != NUMBER_MARKER) {
         return ReportExpected(s, "number marker", *s.cursor);
       }

@@ -139,6 +139,7 @@ bool CheckStatement(Statement& s) {
   if (kind != KIND_STATEMENT && kind != KIND_DUAL) {
     // POINT #stream;position: the Opus Discovery's file pointer.
     if (s.keyword != TOKEN_POINT || *s.cursor != '#') {
+      s.faultAt = s.cursor - 1;  // the keyword itself, just behind
       ReportError(s.run, "ERROR - Keyword (\"%s\") error in line %d, statement %d\n",
                   CodeName(s.keyword), s.lineNumber, s.statementNumber);
       return false;

@@ -68,6 +68,8 @@ bool CheckStreamNumber(Statement& s) {
 bool CheckChannel(Statement& s, uint8_t& channelCode) {
   channelCode = 0;
   if (!RequireOperand(s)) return false;
+  // A channel that asks for the other interface is wrong as a whole.
+  const Cursor channel = s.cursor;
 
   if (*s.cursor != '"') {  // a bare drive number: the Opus's own "m" form
     if (!CheckNumericExpression(s)) {
@@ -75,7 +77,11 @@ bool CheckChannel(Statement& s, uint8_t& channelCode) {
       return false;
     }
     channelCode = 'm';
-    return RequireDevice(s, OPUS_ONLY) && CheckBeforeFilename(s);
+    if (!RequireDevice(s, OPUS_ONLY)) {
+      s.faultAt = channel;
+      return false;
+    }
+    return CheckBeforeFilename(s);
   }
 
   ++s.cursor;
@@ -99,7 +105,10 @@ bool CheckChannel(Statement& s, uint8_t& channelCode) {
   ++s.cursor;
 
   int request = ChannelRequest(channelCode);
-  if (request != NO_REQUEST && !RequireDevice(s, request)) return false;
+  if (request != NO_REQUEST && !RequireDevice(s, request)) {
+    s.faultAt = channel;
+    return false;
+  }
   if (channelCode != 'm' && channelCode != 'd' && channelCode != 'n' &&
       channelCode != '#' && channelCode != TOKEN_CAT) {
     return true;

@@ -318,6 +318,8 @@ int TambrixMain(int argc, const char* const* argv) {
   const bool chatter = !run.settings.quiet && !gnu;
   std::string outputName = ChooseOutputName(cl);
   bool toStandardOutput = outputName == "-";
+  // What a write error names in the gnu form, as "<stdin>" names the input.
+  const std::string writtenName = toStandardOutput ? "<stdout>" : outputName;
   // The tape owns standard output; every text moves to standard error.
   if (toStandardOutput) {
     run.messageStream = stderr;
@@ -419,7 +421,7 @@ int TambrixMain(int argc, const char* const* argv) {
       return 1;
     }
   }
-  FinishResult finish = FinishTapFile(run, writer, output, outputName.c_str());
+  FinishResult finish = FinishTapFile(run, writer, output, writtenName.c_str());
   if (finish != FinishResult::COMPLETE) {
     CloseUnlessStandard(source);
     CloseUnlessStandard(output);
@@ -430,7 +432,7 @@ int TambrixMain(int argc, const char* const* argv) {
   std::fflush(run.messageStream);
   CloseUnlessStandard(source);
   if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
-    ReportSystemError(run, "ERROR - Write error", outputName.c_str());
+    ReportSystemError(run, "ERROR - Write error", writtenName.c_str());
     return 1;
   }
   return run.conversion.conversionOk ? 0 : 1;

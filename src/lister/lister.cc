@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,55 @@ namespace {
 
 constexpr size_t HEADER_BLOCK_LENGTH = 19;  // flag, 17 bytes, checksum
 
+// The name command-line messages carry in the gnu form.
+const char* const kProgramName = "tambrix-list";
+
+std::string Formatted(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string text;
+  if (n > 0) {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.pop_back();
+  }
+  va_end(again);
+  return text;
+}
+
+// A message as the plain form prints it on stderr, or in the gnu form as a
+// line about file.
+void Say(const ListerSettings& settings, const std::string& file, const std::string& text) {
+  if (settings.gnuDiagnostics) {
+    PrintFileMessage(file, text);
+  } else {
+    std::fputs(text.c_str(), stderr);
+  }
+}
+
+// About file: "ERROR - ..." and the like.
+void Fail(const ListerSettings& settings, const std::string& file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void Fail(const ListerSettings& settings, const std::string& file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Formatted(format, args);
+  va_end(args);
+  Say(settings, file, text);
+}
+
+// "text: <system description of errno>" about file.
+void FailSystem(const ListerSettings& settings, const std::string& file, const std::string& text) {
+  if (!settings.gnuDiagnostics) {
+    ReportSystemError(text.c_str());
+    return;
+  }
+  PrintFileMessage(file, text + ": " + std::strerror(errno) + "\n");
+}
+
+// A warning about the image, unless warnings are off.
 void Warn(const ListerSettings& settings, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
@@ -28,8 +78,9 @@ void Warn(const ListerSettings& settings, const char* format, ...) {
   if (settings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  std::string text = Formatted(format, args);
   va_end(args);
+  Say(settings, settings.tapName, text);
 }
 
 unsigned Word(const std::string& bytes, size_t at) {
@@ -96,17 +147,9 @@ struct Notes {
 };
 
 void Notes::Add(const char* format, ...) {
-  va_list args, again;
+  va_list args;
   va_start(args, format);
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  if (n >= 0) {
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.pop_back();
-    lines.push_back(std::move(text));
-  }
-  va_end(again);
+  lines.push_back(Formatted(format, args));
   va_end(args);
 }
 
@@ -221,7 +264,10 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   }
   listing.switches = switches;
   if (!settings.quiet) {
-    std::fprintf(stderr, "Program \"%s\": tambrix%s\n", shown.c_str(), switches.c_str());
+    // In the gnu form a note, so that every line there has the same form.
+    Say(settings, settings.tapName,
+        std::string(settings.gnuDiagnostics ? "Note: " : "") + "Program \"" + shown +
+            "\": tambrix" + switches + "\n");
   }
   if (!syntax.ok) {
     Warn(settings, "WARNING - Line %d fails the syntax check (%s); listed for tambrix -n\n",
@@ -242,7 +288,8 @@ bool IsProgramHeader(const TapBlock& block) {
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
 // "-" is standard input. st: the file read, to tell it from the output.
-bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st) {
+bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st,
+                   const ListerSettings& settings) {
   bool fromStdin = name == "-";
   FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -251,7 +298,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
     errno = EISDIR;
   }
   if (!in) {
-    ReportSystemError("ERROR - Cannot open source file");
+    FailSystem(settings, settings.tapName, "ERROR - Cannot open source file");
     return false;
   }
   char buf[65536];
@@ -260,18 +307,18 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
   bool failed = std::ferror(in) != 0;
   if (!fromStdin) std::fclose(in);
   if (failed) {
-    ReportSystemError("ERROR - Read error");
+    FailSystem(settings, settings.tapName, "ERROR - Read error");
     return false;
   }
   return true;
 }
 
-void PrintUsage() {
+void PrintUsage(FILE* out = stdout) {
   std::fputs(
       "Usage: tambrix-list [-q] [-w] FileIn [FileOut]\n"
       "       -q = quiet: no line naming each program and its tambrix switches\n"
       "       -w = suppress generation of warnings\n",
-      stdout);
+      out);
 }
 
 }  // namespace
@@ -281,7 +328,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
                   std::vector<ProgramListing>& programs) {
   TapImage tap;
   if (!ReadTapImage(image, tap)) {
-    std::fprintf(stderr, "ERROR - %s is not a TAP file\n", fileName.c_str());
+    Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", fileName.c_str());
     return false;
   }
   const std::vector<TapBlock>& blocks = tap.blocks;
@@ -290,7 +337,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
     anyProgram = IsProgramHeader(blocks[i]) && IsDataBlock(&blocks[i + 1]);
   }
   if (!anyProgram) {
-    std::fprintf(stderr, "ERROR - %s holds no program\n", fileName.c_str());
+    Fail(settings, settings.tapName, "ERROR - %s holds no program\n", fileName.c_str());
     return false;
   }
   for (size_t i = 0; i < blocks.size(); ++i) {
@@ -375,15 +422,33 @@ bool SetBlocks(ListerCommandLine& cl, const char* dir) {
   return !cl.settings.blocksDir.empty();
 }
 
+bool SetDiagnostics(ListerCommandLine& cl, const char* value) {
+  if (std::strcmp(value, "gnu") == 0) {
+    cl.settings.gnuDiagnostics = true;
+  } else if (std::strcmp(value, "plain") == 0) {
+    cl.settings.gnuDiagnostics = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 const LongOption<ListerCommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "show this help and exit", SetHelp},
     {"version", OptionValue::NONE, nullptr, "show the version and exit", SetVersion},
     {"utf8", OptionValue::NONE, nullptr, "pound, (C) and block graphics as UTF-8 characters",
      SetUtf8},
     {"split", OptionValue::NONE, nullptr, "each program into a file: BASE-N-NAME.bas", SetSplit},
+    {"diagnostics", OptionValue::REQUIRED, "gnu|plain",
+     "gnu: messages as FILE: warning: TEXT, all on stderr", SetDiagnostics},
     {"blocks", OptionValue::REQUIRED, "DIR",
      "the other blocks into DIR, and the tambrix command for the whole tape", SetBlocks},
 };
+
+// The listing may be on stdout: the gnu form keeps it free of anything else.
+FILE* UsageStream(const ListerCommandLine& cl) {
+  return cl.settings.gnuDiagnostics ? stderr : stdout;
+}
 
 // Returns -1 to go on with the run, otherwise its exit status (with what
 // ends it printed).
@@ -399,11 +464,11 @@ int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
     if (switches && arg[0] == '-' && arg[1] == '-') {
       LongOptionResult result = ApplyLongOption(kLongOptions, arg, cl);
       if (result != LongOptionResult::APPLIED) {
-        std::fprintf(stderr,
-                     result == LongOptionResult::UNKNOWN ? "Unknown option \"%s\"\n"
-                                                         : "Invalid option \"%s\"\n",
-                     arg);
-        PrintUsage();
+        Fail(cl.settings, kProgramName,
+             result == LongOptionResult::UNKNOWN ? "Unknown option \"%s\"\n"
+                                                 : "Invalid option \"%s\"\n",
+             arg);
+        PrintUsage(UsageStream(cl));
         return 1;
       }
       if (cl.help) {
@@ -425,8 +490,8 @@ int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
         default:
           // Read on, and a habit from other tools (-o out.bas) could take
           // the wrong file for the listing.
-          std::fprintf(stderr, "Unknown switch '%c'\n", letter);
-          PrintUsage();
+          Fail(cl.settings, kProgramName, "Unknown switch '%c'\n", letter);
+          PrintUsage(UsageStream(cl));
           return 1;
       }
       continue;
@@ -438,12 +503,12 @@ int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
       cl.outName = arg;
       cl.haveOut = true;
     } else {
-      PrintUsage();
+      PrintUsage(UsageStream(cl));
       return 1;
     }
   }
   if (!cl.haveIn) {
-    PrintUsage();
+    PrintUsage(UsageStream(cl));
     return 1;
   }
   return -1;
@@ -470,7 +535,7 @@ PathParts SplitPath(const std::string& path) {
 // folder FileOut names; or in the current folder, named after FileIn.
 bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
   if (cl.haveOut && cl.outName == "-") {
-    std::fputs("ERROR - --split writes files, not standard output\n", stderr);
+    Fail(settings, kProgramName, "ERROR - --split writes files, not standard output\n");
     return false;
   }
   std::string inStem = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
@@ -493,22 +558,26 @@ bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
 }
 
 // Creating the output would empty the source if the two were one file.
-bool IsSource(const std::string& outName, const struct stat& inStat) {
+bool IsSource(const std::string& outName, const struct stat& inStat,
+              const ListerSettings& settings) {
   struct stat outStat = {};
   if (stat(outName.c_str(), &outStat) != 0 || inStat.st_dev != outStat.st_dev ||
       inStat.st_ino != outStat.st_ino) {
     return false;
   }
-  std::fprintf(stderr, "ERROR - Output file %s is the source file\n", outName.c_str());
+  Fail(settings, settings.tapName, "ERROR - Output file %s is the source file\n",
+       outName.c_str());
   return true;
 }
 
-// Writes text to out and closes it, unless it is standard output.
-bool WriteListing(const std::string& text, FILE* out, const std::string& failure) {
+// Writes text to out and closes it, unless it is standard output; a
+// failure is about the file `name`.
+bool WriteListing(const std::string& text, FILE* out, const std::string& failure,
+                  const ListerSettings& settings, const std::string& name) {
   bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   written &= std::fflush(out) == 0;
   if (out != stdout) written &= std::fclose(out) == 0;
-  if (!written) ReportSystemError(failure.c_str());
+  if (!written) FailSystem(settings, name, failure);
   return written;
 }
 
@@ -522,21 +591,24 @@ bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
   ReadTapImage(image, tap);
   BlockPlan plan = PlanBlockFiles(tap, settings.blocksDir);
   for (const BlockFile& file : plan.files) {
-    if (IsSource(file.path, inStat)) return false;
+    if (IsSource(file.path, inStat, settings)) return false;
   }
   struct stat st = {};
   if (stat(settings.blocksDir.c_str(), &st) != 0 &&
       mkdir(settings.blocksDir.c_str(), 0777) != 0) {
-    ReportSystemError(("ERROR - Cannot create folder " + settings.blocksDir).c_str());
+    FailSystem(settings, settings.blocksDir, "ERROR - Cannot create folder " + settings.blocksDir);
     return false;
   }
   for (const BlockFile& file : plan.files) {
     FILE* out = std::fopen(file.path.c_str(), "wb");
     if (!out) {
-      ReportSystemError(("ERROR - Cannot create block file " + file.path).c_str());
+      FailSystem(settings, file.path, "ERROR - Cannot create block file " + file.path);
       return false;
     }
-    if (!WriteListing(file.contents, out, "ERROR - Write error in " + file.path)) return false;
+    if (!WriteListing(file.contents, out, "ERROR - Write error in " + file.path, settings,
+                      file.path)) {
+      return false;
+    }
   }
   for (const std::string& problem : plan.problems) Warn(settings, "WARNING - %s\n", problem.c_str());
   if (!plan.problems.empty()) exact = false;
@@ -555,8 +627,13 @@ bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
   std::string command = "tambrix" + program.switches + " " +
                         FileWord(toStdout ? "-" : cl.outName) + " " + FileWord(tape);
   for (const std::string& option : plan.options) command += " " + option;
-  // Standard output is the command's when the listing went to a file.
-  std::fprintf(toStdout ? stderr : stdout, "%s\n", command.c_str());
+  // Standard output is the command's when the listing went to a file; on
+  // standard error the gnu form makes it a note like the program's line.
+  if (!toStdout) {
+    std::printf("%s\n", command.c_str());
+  } else {
+    Say(settings, settings.tapName, (settings.gnuDiagnostics ? "Note: " : "") + command + "\n");
+  }
   return true;
 }
 
@@ -571,15 +648,16 @@ int ListerMain(int argc, const char* const* argv) {
   bool toStdout = !cl.haveOut || cl.outName == "-";
   if (settings.split && !SplitNames(cl, settings)) return 1;
   if (settings.split && settings.blocks) {
-    std::fputs("ERROR - --blocks lists one program and --split many: give one of them\n",
-               stderr);
+    Fail(settings, kProgramName,
+         "ERROR - --blocks lists one program and --split many: give one of them\n");
     return 1;
   }
   std::string shownIn = fromStdin ? "standard input" : cl.inName;
+  settings.tapName = fromStdin ? "<stdin>" : cl.inName;
   std::string image;
   struct stat inStat = {};
-  if (!ReadWholeFile(cl.inName, image, inStat)) return 1;
-  if (!settings.split && !toStdout && IsSource(cl.outName, inStat)) return 1;
+  if (!ReadWholeFile(cl.inName, image, inStat, settings)) return 1;
+  if (!settings.split && !toStdout && IsSource(cl.outName, inStat, settings)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a
   // file that holds no program.
@@ -589,15 +667,18 @@ int ListerMain(int argc, const char* const* argv) {
 
   if (settings.split) {
     for (const ProgramListing& program : programs) {
-      if (IsSource(program.file, inStat)) return 1;
+      if (IsSource(program.file, inStat, settings)) return 1;
     }
     for (const ProgramListing& program : programs) {
       FILE* out = std::fopen(program.file.c_str(), "w");
       if (!out) {
-        ReportSystemError(("ERROR - Cannot create output file " + program.file).c_str());
+        FailSystem(settings, program.file, "ERROR - Cannot create output file " + program.file);
         return 1;
       }
-      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file)) return 1;
+      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file, settings,
+                        program.file)) {
+        return 1;
+      }
     }
   } else {
     // Programs one after another, an empty line between (tambrix skips it).
@@ -607,14 +688,15 @@ int ListerMain(int argc, const char* const* argv) {
       listing += program.text;
     }
     FILE* out = stdout;
+    std::string outName = toStdout ? "<stdout>" : cl.outName;
     if (!toStdout) {
       out = std::fopen(cl.outName.c_str(), "w");
       if (!out) {
-        ReportSystemError("ERROR - Cannot create output file");
+        FailSystem(settings, outName, "ERROR - Cannot create output file");
         return 1;
       }
     }
-    if (!WriteListing(listing, out, "ERROR - Write error")) return 1;
+    if (!WriteListing(listing, out, "ERROR - Write error", settings, outName)) return 1;
   }
   bool exact = tally.exactPrograms == tally.programs;
   if (settings.blocks && !WriteWholeTape(cl, image, inStat, programs.front(), exact)) return 1;

@@ -12,6 +12,10 @@ struct ListerSettings {
   // + its header name + splitExtension.
   bool split = false;
   std::string splitStem, splitExtension;
+  // --diagnostics=gnu: every message one line "FILE: KIND: TEXT" on stderr,
+  // FILE being tapName for the messages about the image.
+  bool gnuDiagnostics = false;
+  std::string tapName;  // as given, "<stdin>" for '-'
   // --blocks=DIR: the first program only; every block behind it goes into
   // DIR as a file, for the tambrix command that rebuilds the whole tape.
   bool blocks = false;

@@ -20,6 +20,7 @@ const char* const kLongOptions =
     "       --version          show the version and exit\n"
     "       --utf8             pound, (C) and block graphics as UTF-8 characters\n"
     "       --split            each program into a file: BASE-N-NAME.bas\n"
+    "       --diagnostics=gnu|plain gnu: messages as FILE: warning: TEXT, all on stderr\n"
     "       --blocks=DIR       the other blocks into DIR, and the tambrix command for the whole "
     "tape\n";
 
