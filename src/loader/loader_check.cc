@@ -442,7 +442,8 @@ Step RunStatement(Walk& w, const LoaderStatement& s) {
 }
 
 void WalkProgram(Walk& w) {
-  for (long steps = 0; steps < MAX_STEPS; ++steps) {
+  for (long steps = 0;; ++steps) {
+    if (steps == MAX_STEPS) return;  // a walk that long is no loader's
     if (w.at.line >= w.lines.size()) break;
     const LoaderLine& line = w.lines[w.at.line];
     if (w.at.statement >= line.statements.size()) {

@@ -174,8 +174,10 @@ bool ParseCodeValue(const char* value, BlockRequest& request) {
     const char* colon = std::strchr(at + 1, ':');
     const char* end = colon ? colon : at + 1 + std::strlen(at + 1);
     if (!ParseAddress(at + 1, end, request.address)) continue;
+    // No name is that long: the '@' belongs to the file's name.
+    if (colon && !TakeName(colon + 1, request)) continue;
     request.file.assign(value, at);
-    return !colon || TakeName(colon + 1, request);
+    return true;
   }
   return false;
 }

@@ -34,8 +34,9 @@ struct BlockRequest {
 };
 
 // "FILE@ADDRESS[:NAME]". ADDRESS decimal, 0x or $ hexadecimal, at most
-// 65535; the first '@' followed by an address ends FILE, so FILE may hold
-// '@' too. NAME (at most 10 bytes) may hold anything. False: malformed.
+// 65535; the first '@' followed by an address (and a NAME of at most 10
+// bytes, if any) ends FILE, so FILE may hold '@' too. NAME may hold
+// anything. False: malformed.
 bool ParseCodeValue(const char* value, BlockRequest& request);
 // "FILE[:NAME]": the last ':' starts NAME.
 bool ParseScreenValue(const char* value, BlockRequest& request);

@@ -46,6 +46,18 @@ struct LoaderCase {
   std::string warnings;           // standard output, all of it
 };
 
+// Subroutines that call the next one twice, 18 deep: a walk of a million
+// statements before the STOP, which the check gives up on.
+const std::string kLongWalk = [] {
+  std::string listing = "10 GO SUB 100: STOP\n";
+  for (int level = 0; level < 18; ++level) {
+    int line = 100 + 10 * level;
+    listing += std::to_string(line) + " GO SUB " + std::to_string(line + 10) + ": GO SUB " +
+               std::to_string(line + 10) + ": RETURN\n";
+  }
+  return listing + "280 RETURN\n";
+}();
+
 const LoaderCase kQuietLoaders[] = {
     {"the classic", "10 CLEAR 24999: LOAD \"\" SCREEN$: LOAD \"\" CODE: RANDOMIZE USR 25000\n",
      {"--screen=title.scr", "--code=code.bin@25000"}, ""},
@@ -122,6 +134,7 @@ const LoaderCase kQuietLoaders[] = {
     {"a loop back", "10 CLEAR 32767\n20 LOAD \"\" CODE\n30 GO TO 20\n",
      {"--code=code.bin@32768", "--code=code.bin@32768"}, ""},
     {"a call behind an IF", "10 IF a THEN RANDOMIZE USR 30000\n", {"--check-loader"}, ""},
+    {"a walk too long to follow", kLongWalk, {"--code=code.bin@32768"}, ""},
     {"a CLEAR that depends on a variable",
      "10 CLEAR a: LOAD \"\" CODE\n", {"--code=code.bin@32768"}, ""},
 };

@@ -29,6 +29,7 @@ constexpr CodeValueCase kCodeValues[] = {
     // The first '@' followed by an address ends the file's name.
     {"me@home/x.bin@25000", true, "me@home/x.bin", 25000, false, ""},
     {"v1@2.bin@25000", true, "v1@2.bin", 25000, false, ""},
+    {"v@1:a-folder/x.bin@25000:x", true, "v@1:a-folder/x.bin", 25000, true, "x"},
     {"game.bin", false, "", 0, false, ""},
     {"@25000", false, "", 0, false, ""},
     {"game.bin@", false, "", 0, false, ""},
