@@ -245,6 +245,11 @@ void Warn(Walk& w, const LoaderStatement& s, const std::string& text) {
                 w.lines[w.at.line].number, s.number, text.c_str());
 }
 
+void WarnLowClear(Walk& w, const LoaderStatement& s, unsigned value) {
+  Warn(w, s, "sets RAMTOP to " + std::to_string(value) + ", below the end of the program (" +
+                 std::to_string(w.programEnd) + "): a Spectrum stops with \"RAMTOP no good\"");
+}
+
 // The first line numbered n or more; lines.size() when there is none.
 size_t LineAtOrAfter(const std::vector<LoaderLine>& lines, unsigned n) {
   size_t i = 0;
@@ -373,9 +378,7 @@ Step RunStatement(Walk& w, const LoaderStatement& s) {
         return Step::ON;
       }
       if (value < w.programEnd) {
-        Warn(w, s, "sets RAMTOP to " + std::to_string(value) +
-                       ", below the end of the program (" + std::to_string(w.programEnd) +
-                       "): a Spectrum stops with \"RAMTOP no good\"");
+        WarnLowClear(w, s, value);
         w.clearsWarned.push_back(&s);
         if (!s.conditional) return Step::QUIET;
         w.ramtopKnown = false;
@@ -485,8 +488,7 @@ void CheckLoader(RunState& run, const std::vector<uint8_t>& records,
       for (const LoaderStatement* done : w.clearsWarned) warned |= done == &s;
       if (warned) continue;
       w.at = Position{i, 0};
-      Warn(w, s, "sets RAMTOP to " + std::to_string(value) + ", below the end of the program (" +
-                     std::to_string(w.programEnd) + "): a Spectrum stops with \"RAMTOP no good\"");
+      WarnLowClear(w, s, value);
     }
   }
 }
