@@ -1,6 +1,14 @@
 // Runs a whole conversion in-process on each input: the first two bytes pick
 // the switches and long options, the rest is the listing. A crash, a sanitizer report or an input
 // slower than 100 ms fails the run.
+//
+// Whole tapes: with --append (options bit 2) a length word and that many
+// bytes come first, the file appended to; with blocks (bit 1) a count byte
+// (0 to 3) and per block a kind byte, an address word, a flag byte, a
+// length word and the file's bytes. Flag bit 0 pads the file with zeros to
+// a size at a limit, bits 4 to 7 give a name of that many of its first
+// bytes, and bit 3 hands the parser the file's first bytes as the whole
+// option value instead.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,13 +23,59 @@
 
 namespace {
 
-std::string sourcePath, outputPath;
+std::string sourcePath, outputPath, blockStem;
+
+// Reads from the input as far as it goes.
+struct Input {
+  const uint8_t* data;
+  size_t size, pos = 0;
+  unsigned Byte() { return pos < size ? data[pos++] : 0; }
+  unsigned Word() { return Byte() | Byte() << 8; }
+  std::string Bytes(size_t n) {
+    if (n > size - pos) n = size - pos;
+    std::string bytes(reinterpret_cast<const char*>(data + pos), n);
+    pos += n;
+    return bytes;
+  }
+};
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(contents.data(), 1, contents.size(), f);
+  std::fclose(f);
+}
+
+// The options of the blocks, their files written.
+void AddBlocks(Input& in, std::vector<std::string>& args) {
+  static const char* const kKinds[] = {"--code=", "--screen=", "--headerless=", "--block="};
+  static const size_t kLimits[] = {6912, 49152, 65533, 65537};
+  unsigned count = in.Byte() % 4;
+  for (unsigned n = 0; n < count; ++n) {
+    unsigned kind = in.Byte() % 4, address = in.Word(), flags = in.Byte();
+    std::string contents = in.Bytes(in.Word());
+    std::string file = blockStem + std::to_string(n) + ".bin";
+    if (flags & 0x08) {
+      // Whatever text the parser gets, up to a zero byte.
+      args.push_back(kKinds[kind] + std::string(contents.c_str()));
+      continue;
+    }
+    std::string name = contents.substr(0, flags >> 4);
+    if (flags & 0x01) contents.resize(kLimits[(flags >> 1) & 3], '\0');
+    WriteFile(file, contents);
+    std::string value = file;
+    if (kind == 0) value += "@" + std::to_string(address);
+    if (kind < 2 && (flags >> 4) > 0) value += ":" + std::string(name.c_str());
+    args.push_back(kKinds[kind] + value);
+  }
+}
 
 void Setup() {
   std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   std::string stem = dir + "/tambrix-fuzz-" + std::to_string(getpid());
   sourcePath = stem + ".bas";
   outputPath = stem + ".tap";
+  blockStem = stem + "-block";
   // Banner, progress, warnings and (with -e) errors: keep them off the
   // fuzzer's own report stream.
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
@@ -33,10 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sourcePath.empty()) Setup();
   if (size < 2) return 0;
   uint8_t switches = data[0], options = data[1];
-  FILE* f = std::fopen(sourcePath.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data + 2, 1, size - 2, f);
-  std::fclose(f);
+  Input in{data, size, 2};
+  std::vector<std::string> blockArgs;
+  if (options & 0x04) {
+    WriteFile(outputPath, in.Bytes(in.Word()));
+    blockArgs.push_back("--append");
+  }
+  if (options & 0x02) AddBlocks(in, blockArgs);
+  if (options & 0x08) blockArgs.push_back("--check-loader");
+  WriteFile(sourcePath, in.Bytes(size - in.pos));
 
   std::vector<std::string> args = {"tambrix", "-e"};
   if (switches & 0x01) args.push_back("-q");
@@ -50,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((options & 0x06) == 0x06) args.push_back("-a@start");
   args.push_back(sourcePath);
   args.push_back(outputPath);
+  args.insert(args.end(), blockArgs.begin(), blockArgs.end());
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address + undefined sanitizers) and
 # fuzzes each for a bounded time: the converter on listings (the first two
-# bytes pick the switches and long options; 02 in the second is label mode)
-# for SECONDS, the lister on TAP images for half of that.
+# bytes pick the switches and long options, 02 in the second label mode, and
+# block files and a tape to append to may come before the listing) for
+# SECONDS, the lister on TAP images for half of that.
 # Seeds: the project's listings and their tapes. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
 #
@@ -30,6 +31,20 @@ while IFS= read -r -d '' listing; do
   fi
   i=$((i + 1))
 done < <(find examples tests ../shared/examples -name '*.bas' -print0 2>/dev/null)
+# Whole tapes: a loader with a screen of 6912 bytes (padded from 3), a CODE
+# file at 32768 and a headerless block, checked against each other; the
+# same appended to a tape of one block.
+loader='10 CLEAR 32767: LOAD "" SCREEN$: LOAD "" CODE: RANDOMIZE USR 32768\n'
+printf "\x00\x0a\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
+  > "$out/convert-corpus/seed-whole"
+printf "\x00\x06\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
+  > "$out/convert-corpus/seed-append"
+if [ -x "$tambrix" ]; then
+  printf '\xc9' > "$out/code.bin"
+  printf "$loader" > "$out/loader.bas"
+  "$tambrix" -q "$out/loader.bas" "$out/list-corpus/seed-whole.tap" --code="$out/code.bin@32768" \
+    --headerless="$out/code.bin" --block="$out/code.bin" >/dev/null 2>&1 || true
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

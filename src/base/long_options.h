@@ -47,14 +47,21 @@ LongOptionResult ApplyLongOption(const LongOption<Context> (&table)[N],
   return LongOptionResult::UNKNOWN;
 }
 
-// One line per option, for --help.
+// One line per option, for --help, the texts lined up behind the longest.
 template <typename Context, size_t N>
 void PrintLongOptions(const LongOption<Context> (&table)[N], FILE* out) {
-  for (const LongOption<Context>& option : table) {
-    std::string shown = std::string("--") + option.name;
+  std::string shown[N];
+  size_t width = 0;
+  for (size_t i = 0; i < N; ++i) {
+    const LongOption<Context>& option = table[i];
+    shown[i] = std::string("--") + option.name;
     const char* valueName = option.valueName ? option.valueName : "VALUE";
-    if (option.value == OptionValue::REQUIRED) shown += std::string("=") + valueName;
-    if (option.value == OptionValue::OPTIONAL) shown += std::string("[=") + valueName + "]";
-    std::fprintf(out, "       %-18s %s\n", shown.c_str(), option.help);
+    if (option.value == OptionValue::REQUIRED) shown[i].append("=").append(valueName);
+    if (option.value == OptionValue::OPTIONAL) shown[i].append("[=").append(valueName).append("]");
+    if (shown[i].size() > width) width = shown[i].size();
+  }
+  for (size_t i = 0; i < N; ++i) {
+    std::fprintf(out, "       %-*s  %s\n", static_cast<int>(width), shown[i].c_str(),
+                 table[i].help);
   }
 }

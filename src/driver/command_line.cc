@@ -10,6 +10,8 @@
 #include "base/long_options.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "loader/loader_check.h"
+#include "tape/blocks.h"
 #include "tape/tap_writer.h"
 #include "tokeniser/labels.h"
 
@@ -63,6 +65,29 @@ bool ReadSmallNumber(const char*& text, int& value) {
 
 bool AskHelp(CommandLine& cl, const char*) { return cl.help = true; }
 bool AskVersion(CommandLine& cl, const char*) { return cl.version = true; }
+bool AskAppend(CommandLine& cl, const char*) { return cl.append = true; }
+bool AskLoaderCheck(CommandLine& cl, const char*) { return cl.checkLoader = true; }
+
+bool AddBlock(CommandLine& cl, bool parsed, const BlockRequest& request) {
+  if (parsed) cl.blocks.push_back(request);
+  return parsed;
+}
+bool AddCode(CommandLine& cl, const char* value) {
+  BlockRequest r;
+  return AddBlock(cl, ParseCodeValue(value, r), r);
+}
+bool AddScreen(CommandLine& cl, const char* value) {
+  BlockRequest r;
+  return AddBlock(cl, ParseScreenValue(value, r), r);
+}
+bool AddHeaderless(CommandLine& cl, const char* value) {
+  BlockRequest r;
+  return AddBlock(cl, ParseFileValue(value, BlockKind::HEADERLESS, r), r);
+}
+bool AddStoredBlock(CommandLine& cl, const char* value) {
+  BlockRequest r;
+  return AddBlock(cl, ParseFileValue(value, BlockKind::STORED, r), r);
+}
 
 // --labels[=START[,STEP]]
 bool SetLabels(CommandLine& cl, const char* value) {
@@ -106,6 +131,18 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
     {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
     {"diagnostics", OptionValue::REQUIRED, "gnu|plain",
      "gnu: messages as FILE:LINE:COLUMN: error: TEXT, all on stderr", SetDiagnostics},
+    {"code", OptionValue::REQUIRED, "FILE@ADDRESS[:NAME]",
+     "a CODE file of FILE behind the program, loading at ADDRESS", AddCode},
+    {"screen", OptionValue::REQUIRED, "FILE[:NAME]",
+     "a loading screen (6912 bytes) behind the program", AddScreen},
+    {"headerless", OptionValue::REQUIRED, "FILE", "FILE as a data block without a header",
+     AddHeaderless},
+    {"block", OptionValue::REQUIRED, "FILE",
+     "FILE as one block as it stands: flag byte and contents", AddStoredBlock},
+    {"append", OptionValue::NONE, nullptr, "add to the end of an existing TAP file",
+     AskAppend},
+    {"check-loader", OptionValue::NONE, nullptr,
+     "check the program's LOADs against the blocks behind it", AskLoaderCheck},
     {"labels", OptionValue::OPTIONAL, "START,STEP",
      "no line numbers needed: labels; lines numbered from START by STEP", SetLabels},
     {"autostart", OptionValue::REQUIRED, "LINE",
@@ -395,23 +432,66 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  FILE* output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
-  if (!output) {
-    ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
+  // Every block file is read and judged, and a tape to append to checked,
+  // before the output is touched.
+  std::vector<TapeBlock> blocks;
+  ExistingTape existing;
+  if (!BuildTapeBlocks(run, cl.blocks, blocks) ||
+      (cl.append && !toStandardOutput && outputExists && S_ISREG(outputStat.st_mode) &&
+       !CheckExistingTape(run, outputName, existing))) {
+    if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;
   }
+  // An appended tape is opened only once the program is whole.
+  FILE* output = nullptr;
+  if (!cl.append) {
+    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
+    if (!output) {
+      ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
+      CloseUnlessStandard(source);
+      return 1;
+    }
+  }
   TapWriter writer;
   // Only a regular file can be rewound to take the finished header.
-  writer.inMemory = toStandardOutput || fstat(fileno(output), &outputStat) != 0 ||
-                       !S_ISREG(outputStat.st_mode);
+  writer.inMemory = cl.append || toStandardOutput ||
+                    fstat(fileno(output), &outputStat) != 0 || !S_ISREG(outputStat.st_mode);
   // A whole program fits the buffer, so it goes out in one or two writes.
   if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
+  AppendTapBlocks(blocks, writer.blocksBehind);
+  bool wholeTape = cl.append || !cl.blocks.empty();
+  bool checkLoader = (wholeTape || cl.checkLoader) && !run.settings.noWarnings &&
+                     run.settings.syntaxCheck;
+  std::vector<uint8_t> program;
   BeginTapFile(run, writer, output);
-  if (!writer.writeFailed) ConvertListing(run, source, writer, output);
+  if (!writer.writeFailed) {
+    ConvertListing(run, source, writer, output, checkLoader ? &program : nullptr);
+  }
   if (chatter) {
     std::fputs("\r                                     \r", run.messageStream);
     std::fflush(run.messageStream);
+  }
+  if (checkLoader && run.conversion.conversionOk) {
+    // The program's own header and data block come first.
+    LoaderTape tape{existing.blocks + 3, !existing.holdsProgram};
+    CheckLoader(run, program, blocks, tape);
+  }
+  if (cl.append) {
+    // A failed conversion appends nothing: the tape stays as it was.
+    if (!run.conversion.conversionOk) {
+      if (!run.settings.quiet) PrintSummary(run);
+      if (gnu) FlushMessages(run);
+      std::fflush(run.messageStream);
+      CloseUnlessStandard(source);
+      return 1;
+    }
+    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "ab");
+    if (!output) {
+      ReportSystemError(run, "ERROR - Cannot open output file", outputName.c_str());
+      CloseUnlessStandard(source);
+      return 1;
+    }
   }
   FinishResult finish = FinishTapFile(run, writer, output, writtenName.c_str());
   if (finish != FinishResult::COMPLETE) {

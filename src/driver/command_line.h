@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/run_state.h"
+#include "tape/blocks.h"
 
 struct CommandLine {
   std::string sourceName, outputName;
@@ -15,6 +17,10 @@ struct CommandLine {
   bool version = false;   // --version
   bool labelMode = false;  // --labels stands among the switches
   RunState* run = nullptr;  // the run the options set up
+  // --code, --screen, --headerless and --block, in command-line order.
+  std::vector<BlockRequest> blocks;
+  bool append = false;       // --append
+  bool checkLoader = false;  // --check-loader
 };
 
 // Reads switches into run.settings (and run.errorStream for -e) and the

@@ -182,10 +182,11 @@ struct LineBuffers {
   }
 };
 
-// Pre-processes, tokenises, checks and writes one raw line. False when the
-// conversion stops (message printed); a skipped empty line goes on.
+// Pre-processes, tokenises, checks and writes one raw line (appending its
+// record to program, if given). False when the conversion stops (message
+// printed); a skipped empty line goes on.
 bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
-                 TapWriter& writer, FILE* output) {
+                 TapWriter& writer, FILE* output, std::vector<uint8_t>* program) {
   ConversionState& state = run.conversion;
   // Only messages that name a column need to know where bytes came from.
   const bool gnu = run.settings.gnuDiagnostics;
@@ -233,6 +234,7 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
   bool appended = AppendLineRecord(run, writer, output, record.data(), record.size(),
                                    lineNumber);
   flush();
+  if (appended && program) program->insert(program->end(), record.begin(), record.end());
   return appended;
 }
 
@@ -256,8 +258,8 @@ void FlushFirstPass(RunState& run, const LabelledListing& listing) {
 // Every text line is read, numbered and its definitions collected before
 // the first program line is converted: a label may be used before it is
 // defined. An error in that first pass leaves the tape without lines.
-void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
-                            FILE* output) {
+void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
+                            std::vector<uint8_t>* program) {
   LineReader reader{source};
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
@@ -299,7 +301,7 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
     if (!ok) {
       if (run.settings.gnuDiagnostics) FlushLine(run, place, buffers.maps);
     } else {
-      ok = ConvertLine(run, buffers, place, writer, output);
+      ok = ConvertLine(run, buffers, place, writer, output, program);
     }
     run.lineOrigin = nullptr;
     if (!ok) {
@@ -312,9 +314,10 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer,
 
 }  // namespace
 
-void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output) {
+void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
+                    std::vector<uint8_t>* program) {
   if (run.settings.labels) {
-    ConvertLabelledListing(run, source, writer, output);
+    ConvertLabelledListing(run, source, writer, output, program);
     return;
   }
   LineReader reader{source};
@@ -340,7 +343,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
       state.conversionOk = false;
       return;
     }
-    if (!ConvertLine(run, buffers, place, writer, output)) {
+    if (!ConvertLine(run, buffers, place, writer, output, program)) {
       state.conversionOk = false;
       return;
     }

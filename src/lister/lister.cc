@@ -13,8 +13,10 @@
 #include "base/long_options.h"
 #include "base/report.h"
 #include "lister/label_listing.h"
+#include "lister/block_files.h"
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
+#include "lister/shell_word.h"
 #include "lister/tap_reader.h"
 
 namespace {
@@ -100,44 +102,6 @@ std::string ShownName(const std::string& name) {
     }
   }
   return text;
-}
-
-bool ShellSafe(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         std::string("_@%+=:,./-").find(static_cast<char>(c)) != std::string::npos;
-}
-
-// A word a POSIX shell passes on unchanged; bytes outside printable ASCII
-// need the $'...' quoting of bash, ksh and zsh.
-std::string ShellWord(const std::string& word) {
-  bool safe = true, printable = true;
-  for (char c : word) {
-    uint8_t b = static_cast<uint8_t>(c);
-    safe &= ShellSafe(b);
-    printable &= b >= 32 && b < 127;
-  }
-  if (safe) return word;
-  std::string quoted;
-  if (printable) {
-    quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-  }
-  quoted = "$'";
-  char buf[8];
-  for (char c : word) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (c == '\'' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (b >= 32 && b < 127) {
-      quoted += c;
-    } else {
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      quoted += buf;
-    }
-  }
-  return quoted + "'";
 }
 
 const char* FileTypeName(uint8_t type) {
@@ -319,6 +283,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   if (settings.split) {
     switches += " " + ShellWord(listing.file[0] == '-' ? "./" + listing.file : listing.file);
   }
+  listing.switches = switches;
   if (!settings.quiet) {
     // In the gnu form a note, so that every line there has the same form.
     Say(settings, settings.tapName,
@@ -400,6 +365,13 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
     const TapBlock& block = blocks[i];
     const TapBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
     int flag = BlockFlag(block);
+    // The other blocks go into files: nothing of them is skipped.
+    if (settings.blocks) {
+      if (!IsProgramHeader(block) || !IsDataBlock(next)) continue;
+      programs.emplace_back();
+      ListProgram(block, *next, 1, settings, tally, programs.back());
+      break;
+    }
     if (IsProgramHeader(block)) {
       if (!IsDataBlock(next)) {
         Warn(settings, "WARNING - Block %d is a program header without its data block, skipped\n",
@@ -438,7 +410,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
            static_cast<unsigned>(flag));
     }
   }
-  if (tap.strayBytes > 0) {
+  if (tap.strayBytes > 0 && !settings.blocks) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
   }
   if (tally.utf8Refused > 0) {
@@ -470,6 +442,12 @@ bool SetRenumber(ListerCommandLine& cl, const char*) {
   return cl.settings.labels = cl.settings.renumber = true;
 }
 
+bool SetBlocks(ListerCommandLine& cl, const char* dir) {
+  cl.settings.blocks = true;
+  cl.settings.blocksDir = dir;
+  return !cl.settings.blocksDir.empty();
+}
+
 bool SetDiagnostics(ListerCommandLine& cl, const char* value) {
   if (std::strcmp(value, "gnu") == 0) {
     cl.settings.gnuDiagnostics = true;
@@ -489,6 +467,8 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
     {"split", OptionValue::NONE, nullptr, "each program into a file: BASE-N-NAME.bas", SetSplit},
     {"diagnostics", OptionValue::REQUIRED, "gnu|plain",
      "gnu: messages as FILE: warning: TEXT, all on stderr", SetDiagnostics},
+    {"blocks", OptionValue::REQUIRED, "DIR",
+     "the other blocks into DIR, and the tambrix command for the whole tape", SetBlocks},
     {"labels", OptionValue::NONE, nullptr, "no line numbers: labels, for tambrix --labels",
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
@@ -631,6 +611,62 @@ bool WriteListing(const std::string& text, FILE* out, const std::string& failure
   return written;
 }
 
+// --blocks: the blocks behind the first program into files, then the one
+// tambrix command that rebuilds the whole tape from the listing and them.
+// exact turns false where the rebuilt tape will differ.
+bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
+                    const struct stat& inStat, const ProgramListing& program, bool& exact) {
+  const ListerSettings& settings = cl.settings;
+  TapImage tap;
+  ReadTapImage(image, tap);
+  BlockPlan plan = PlanBlockFiles(tap, settings.blocksDir);
+  for (const BlockFile& file : plan.files) {
+    if (IsSource(file.path, inStat, settings)) return false;
+  }
+  struct stat st = {};
+  if (stat(settings.blocksDir.c_str(), &st) != 0 &&
+      mkdir(settings.blocksDir.c_str(), 0777) != 0) {
+    FailSystem(settings, settings.blocksDir, "ERROR - Cannot create folder " + settings.blocksDir);
+    return false;
+  }
+  for (const BlockFile& file : plan.files) {
+    FILE* out = std::fopen(file.path.c_str(), "wb");
+    if (!out) {
+      FailSystem(settings, file.path, "ERROR - Cannot create block file " + file.path);
+      return false;
+    }
+    if (!WriteListing(file.contents, out, "ERROR - Write error in " + file.path, settings,
+                      file.path)) {
+      return false;
+    }
+  }
+  for (const std::string& problem : plan.problems) Warn(settings, "WARNING - %s\n", problem.c_str());
+  if (!plan.problems.empty()) exact = false;
+
+  bool toStdout = !cl.haveOut || cl.outName == "-";
+  const std::string& dir = settings.blocksDir;
+  std::string folder = dir.back() == '/' ? dir : dir + "/";
+  std::string base = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
+  // Never the tape being listed: a rebuild that differs would lose it.
+  std::string tape = folder + base + ".tap";
+  struct stat tapeStat = {};
+  if (stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
+      tapeStat.st_ino == inStat.st_ino) {
+    tape = folder + base + "-rebuilt.tap";
+  }
+  std::string command = "tambrix" + program.switches + " " +
+                        FileWord(toStdout ? "-" : cl.outName) + " " + FileWord(tape);
+  for (const std::string& option : plan.options) command += " " + option;
+  // Standard output is the command's when the listing went to a file; on
+  // standard error the gnu form makes it a note like the program's line.
+  if (!toStdout) {
+    std::printf("%s\n", command.c_str());
+  } else {
+    Say(settings, settings.tapName, (settings.gnuDiagnostics ? "Note: " : "") + command + "\n");
+  }
+  return true;
+}
+
 }  // namespace
 
 int ListerMain(int argc, const char* const* argv) {
@@ -641,6 +677,11 @@ int ListerMain(int argc, const char* const* argv) {
   bool fromStdin = cl.inName == "-";
   bool toStdout = !cl.haveOut || cl.outName == "-";
   if (settings.split && !SplitNames(cl, settings)) return 1;
+  if (settings.split && settings.blocks) {
+    Fail(settings, kProgramName,
+         "ERROR - --blocks lists one program and --split many: give one of them\n");
+    return 1;
+  }
   std::string shownIn = fromStdin ? "standard input" : cl.inName;
   settings.tapName = fromStdin ? "<stdin>" : cl.inName;
   std::string image;
@@ -687,5 +728,7 @@ int ListerMain(int argc, const char* const* argv) {
     }
     if (!WriteListing(listing, out, "ERROR - Write error", settings, outName)) return 1;
   }
-  return tally.exactPrograms == tally.programs ? 0 : 3;
+  bool exact = tally.exactPrograms == tally.programs;
+  if (settings.blocks && !WriteWholeTape(cl, image, inStat, programs.front(), exact)) return 1;
+  return exact ? 0 : 3;
 }

@@ -20,12 +20,17 @@ struct ListerSettings {
   // FILE being tapName for the messages about the image.
   bool gnuDiagnostics = false;
   std::string tapName;  // as given, "<stdin>" for '-'
+  // --blocks=DIR: the first program only; every block behind it goes into
+  // DIR as a file, for the tambrix command that rebuilds the whole tape.
+  bool blocks = false;
+  std::string blocksDir;
 };
 
 // One program's listing.
 struct ProgramListing {
   std::string text;  // its lines, each with its line end
   std::string file;  // under --split, where it goes
+  std::string switches;  // the tambrix switches that rebuild it, " -a10 -sNAME"
 };
 
 // What listing a whole image came to.

@@ -69,9 +69,13 @@ FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
     ReportSystemError(run, "ERROR - Write error", outputName);
     return FinishResult::EARLY_FAILURE;
   }
-  if (!writer.inMemory && tapWrite(&writer.dataChecksum, 1, output) < 1) {
-    ReportSystemError(run, "ERROR - Write error", outputName);
-    return FinishResult::FAILED;
+  if (!writer.inMemory) {
+    const std::vector<uint8_t>& behind = writer.blocksBehind;
+    if (tapWrite(&writer.dataChecksum, 1, output) < 1 ||
+        (!behind.empty() && tapWrite(behind.data(), behind.size(), output) < behind.size())) {
+      ReportSystemError(run, "ERROR - Write error", outputName);
+      return FinishResult::FAILED;
+    }
   }
   uint8_t* h = writer.header;
   unsigned bytes = static_cast<unsigned>(writer.programBytes);
@@ -85,6 +89,7 @@ FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
     std::vector<uint8_t>& image = writer.image;
     std::memcpy(image.data(), h, 24);
     image.push_back(writer.dataChecksum);
+    image.insert(image.end(), writer.blocksBehind.begin(), writer.blocksBehind.end());
     if (tapWrite(image.data(), image.size(), output) < image.size() ||
         std::fflush(output) != 0) {
       ReportSystemError(run, "ERROR - Write error", outputName);

@@ -1,7 +1,8 @@
 // Writes the output as a TAP image of one Program file: a 19-byte header
 // block and one data block of LineRecords, streamed line by line into a
 // regular file (the header rewritten at the end), or built in memory and
-// written in one go where the output cannot be rewound (inMemory).
+// written in one go where the output cannot be rewound (inMemory). The
+// blocks of a whole tape (tape/blocks.h) follow the program.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,9 @@ struct TapWriter {
   // gets the whole image in one write at the end; it is built here.
   bool inMemory = false;
   std::vector<uint8_t> image;
+  // Whole blocks that follow the program on the tape, as the file holds
+  // them; written with the program's checksum.
+  std::vector<uint8_t> blocksBehind;
 };
 
 // Writes the provisional 24-byte TapHeader (lengths and checksum zero),
@@ -45,7 +49,7 @@ bool AppendLineRecord(RunState& run, TapWriter& writer, FILE* output,
 
 // Result of finishing the file.
 enum class FinishResult {
-  COMPLETE,      // checksum written, header rewritten, output flushed
+  COMPLETE,      // checksum and blocks written, header rewritten, flushed
   EARLY_FAILURE, // an earlier write had failed ("Write error" reported)
   FAILED,        // this step failed to write ("Write error" reported)
 };

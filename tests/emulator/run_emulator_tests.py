@@ -3,14 +3,15 @@
 
 Usage: run_emulator_tests.py [--keep DIR] TAMBRIX [NAME...]
 
-For X.bas: `TAMBRIX -q [args from X.args] X.bas X.tap`; the tape is loaded
-into Fuse (RUN is typed unless the args hold -a, whose autostart must run it)
-and every line of X.expect must be a whole screen row, in that order
-(trailing blanks ignored). Where X.renumber exists, the tape is renumbered
-as well, `tambrix-list --labels --renumber X.tap | TAMBRIX -q SWITCHES -`
-with the switches of its first line, and run again: it must print the same
-rows, but for the report, which is its second line. Exit status 0 only when
-every case passes.
+For X.bas: `TAMBRIX -q [args from X.args] X.bas X.tap`, run in the work
+folder, where X.py (if there is one) has first written the block files the
+args name; the tape is loaded into Fuse (RUN is typed unless the args hold
+-a, whose autostart must run it) and every line of X.expect must be a whole
+screen row, in that order (trailing blanks ignored). Where X.renumber
+exists, the tape is renumbered as well, `tambrix-list --labels --renumber
+X.tap | TAMBRIX -q SWITCHES -` with the switches of its first line, and run
+again: it must print the same rows, but for the report, which is its second
+line. Exit status 0 only when every case passes.
 --keep DIR leaves the tapes and the last screenshot of each case (PNG) there.
 """
 
@@ -82,10 +83,21 @@ def RunCase(tambrix, name, workDir):
     if os.path.exists(base + ".args"):
         args = shlex.split(" ".join(ReadLines(base + ".args")))
     tape = os.path.join(workDir, name + ".tap")
-    problem = Made([tambrix, "-q"] + args + [base + ".bas", tape], "tambrix",
-                   stdin=subprocess.DEVNULL)
-    if problem:
-        return problem
+    if os.path.exists(base + ".py"):
+        blocks = subprocess.run([sys.executable, base + ".py", workDir],
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        if blocks.returncode != 0:
+            return "%s.py exited %d: %s" % (name, blocks.returncode,
+                                            blocks.stderr.decode(errors="replace").strip())
+    try:
+        made = subprocess.run([tambrix, "-q"] + args + [base + ".bas", tape],
+                              stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=30, cwd=workDir)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return "tambrix: %s" % e
+    if made.returncode != 0 or not os.path.exists(tape):
+        return "tambrix exited %d: %s" % (
+            made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
     autostart = any(a.startswith("-a") for a in args)
     expected = ReadLines(base + ".expect")
     problem = RunScreen(tape, expected, autostart, os.path.join(workDir, name + ".png"))
@@ -131,7 +143,7 @@ def main():
         f[:-4] for f in os.listdir(EXAMPLES) if f.endswith(".bas"))
     passed = failed = 0
     with tempfile.TemporaryDirectory(prefix="emulator-tests-") as scratch:
-        workDir = options.keep or scratch
+        workDir = os.path.abspath(options.keep or scratch)
         os.makedirs(workDir, exist_ok=True)
         for name in names:
             problem = RunCase(tambrix, name, workDir)

@@ -57,4 +57,42 @@ TEST(WriteFaults, EveryWriteFailsInTurn) {
   unlink(output.c_str());
 }
 
+// The blocks behind the program go out in one more write, before the
+// header is rewritten; standard output takes everything in a single one.
+TEST(WriteFaults, WholeTapeEveryWriteFailsInTurn) {
+  std::string dir = testing::TempDir() + "tbx-faults-whole-" + std::to_string(getpid());
+  std::string source = dir + ".bas", output = dir + ".tap", code = dir + ".bin";
+  std::ofstream(source) << "10 CLEAR 32767: LOAD \"\" CODE: RANDOMIZE USR 32768\n";
+  std::ofstream(code) << "\xC9";
+  std::string option = "--code=" + code + "@32768";
+  const char* argv[] = {"tambrix", "-q", source.c_str(), output.c_str(), option.c_str()};
+  // Header, one record, checksum byte, blocks, rewritten header: five writes.
+  for (bool half : {false, true}) {
+    for (int n = 1; n <= 6; ++n) {
+      SCOPED_TRACE(testing::Message() << "write " << n << (half ? " half" : ""));
+      callsSoFar = 0;
+      failAt = n;
+      partial = half;
+      tapWrite = FailingWrite;
+      testing::internal::CaptureStderr();
+      int status = TambrixMain(5, argv);
+      std::string err = testing::internal::GetCapturedStderr();
+      tapWrite = WriteToFile;
+      std::string tap = ReadFile(output);
+      if (n <= 5) {
+        EXPECT_EQ(1, status);
+        EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
+      } else {
+        EXPECT_EQ(0, status);
+        EXPECT_EQ("", err);
+        EXPECT_EQ("", ValidateWholeTape(tap));
+        EXPECT_EQ(24u + 36 + 1 + 21 + 5, tap.size());  // a record of 36 bytes
+      }
+    }
+  }
+  unlink(source.c_str());
+  unlink(output.c_str());
+  unlink(code.c_str());
+}
+
 }  // namespace

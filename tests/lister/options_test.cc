@@ -16,13 +16,15 @@ const char* const kUsage =
     "       -w = suppress generation of warnings\n";
 
 const char* const kLongOptions =
-    "       --help             show this help and exit\n"
-    "       --version          show the version and exit\n"
-    "       --utf8             pound, (C) and block graphics as UTF-8 characters\n"
-    "       --split            each program into a file: BASE-N-NAME.bas\n"
-    "       --diagnostics=gnu|plain gnu: messages as FILE: warning: TEXT, all on stderr\n"
-    "       --labels           no line numbers: labels, for tambrix --labels\n"
-    "       --renumber         --labels with no line keeping its number\n";
+    "       --help                   show this help and exit\n"
+    "       --version                show the version and exit\n"
+    "       --utf8                   pound, (C) and block graphics as UTF-8 characters\n"
+    "       --split                  each program into a file: BASE-N-NAME.bas\n"
+    "       --diagnostics=gnu|plain  gnu: messages as FILE: warning: TEXT, all on stderr\n"
+    "       --blocks=DIR             the other blocks into DIR, and the tambrix command for the whole "
+    "tape\n"
+    "       --labels                 no line numbers: labels, for tambrix --labels\n"
+    "       --renumber               --labels with no line keeping its number\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 

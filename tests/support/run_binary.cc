@@ -83,12 +83,23 @@ std::string RunOutcome::Tap(const std::string& name) const {
 
 RunOutcome RunTambrix(const std::string& listing,
                       const std::vector<std::string>& args,
-                      const std::string& source) {
+                      const std::string& source,
+                      const std::map<std::string, std::string>& files) {
   char tmpl[] = "/tmp/tbxtest-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   {
     std::ofstream src(dir + "/" + source, std::ios::binary);
     src << listing;
+  }
+  for (const auto& [name, contents] : files) {
+    std::ofstream file(dir + "/" + name, std::ios::binary);
+    file << contents;
+  }
+  bool wholeTape = false;
+  for (const std::string& a : args) {
+    for (const char* option : {"--code=", "--screen=", "--headerless=", "--block=", "--append"}) {
+      wholeTape |= a.rfind(option, 0) == 0;
+    }
   }
   RunOutcome r;
   r.exitStatus = RunInFolder(dir, TAMBRIX_BINARY, args, r.out, r.err);
@@ -106,8 +117,12 @@ RunOutcome RunTambrix(const std::string& listing,
       }
       r.files[name] = ReadFile(path);
       bool isTap = name.size() > 4 && (name.ends_with(".tap") || name.ends_with(".TAP"));
-      if (isTap && wroteTaps && name != source) {
-        std::string problems = ValidateTap(r.files[name]) + TzxlistProblems(path);
+      // A file the run was given and left as it was is no tape it wrote.
+      bool untouched = files.count(name) && files.at(name) == r.files[name];
+      if (isTap && wroteTaps && name != source && !untouched) {
+        std::string problems = wholeTape ? ValidateWholeTape(r.files[name]) +
+                                               TzxlistChecksumProblems(path)
+                                         : ValidateTap(r.files[name]) + TzxlistProblems(path);
         if (!problems.empty()) ADD_FAILURE() << name << ": " << problems;
       }
     }
@@ -188,6 +203,61 @@ std::string ValidateTap(const std::string& tap) {
     }
     p += 4 + size;
   }
+  return problems;
+}
+
+std::string ValidateWholeTape(const std::string& tap) {
+  auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(tap[i])); };
+  std::string problems;
+  size_t i = 0, blocks = 0, programEnd = 0;
+  while (i < tap.size()) {
+    if (i + 2 > tap.size()) return problems + "truncated block length; ";
+    size_t length = byte(i) | byte(i + 1) << 8;
+    if (length < 2 || i + 2 + length > tap.size()) return problems + "block runs past the end; ";
+    uint8_t sum = 0;
+    for (size_t k = 0; k + 1 < length; ++k) sum ^= static_cast<uint8_t>(tap[i + 2 + k]);
+    if (sum != byte(i + 1 + length)) {
+      problems += "bad checksum in block " + std::to_string(blocks + 1) + "; ";
+    }
+    i += 2 + length;
+    if (++blocks == 2) programEnd = i;
+  }
+  bool startsWithProgram = tap.size() >= 5 && byte(0) == 19 && byte(1) == 0 && byte(2) == 0 &&
+                           byte(3) == 0;
+  if (startsWithProgram && programEnd > 0) problems += ValidateTap(tap.substr(0, programEnd));
+  return problems;
+}
+
+namespace {
+
+std::string TzxlistOutput(const std::string& path, int& status) {
+  std::string command = "tzxlist '" + path + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return "";
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+  status = pclose(pipe);
+  return text;
+}
+
+}  // namespace
+
+std::string TzxlistChecksumProblems(const std::string& path) {
+  static const bool installed = std::system("command -v tzxlist >/dev/null 2>&1") == 0;
+  if (!installed) return "";
+  int status = 0;
+  std::string text = TzxlistOutput(path, status);
+  std::string problems;
+  if (status == -1) return "cannot run tzxlist; ";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    problems += "tzxlist exit status " + std::to_string(WEXITSTATUS(status)) + "; ";
+  }
+  if (text.find("(FAIL)") != std::string::npos) problems += "tzxlist checksum FAIL; ";
   return problems;
 }
 

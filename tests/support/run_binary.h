@@ -14,15 +14,18 @@ struct RunOutcome {
   std::string Tap(const std::string& name = "prog.tap") const;
 };
 
-// Every TAP file a run writes is checked by ValidateTap and, where it is
-// installed, by tzxlist (a reader nobody on the team wrote), unless the run
-// reported a write error; a problem fails the calling test.
+// Every TAP file a run writes is checked by ValidateTap (ValidateWholeTape
+// when the args add blocks or append) and, where it is installed, by
+// tzxlist (a reader nobody on the team wrote), unless the run reported a
+// write error; a problem fails the calling test.
 //
 // Writes listing to prog.bas (unless args name another source, in which case
-// `source` gives its name), runs tambrix with args in that folder.
+// `source` gives its name) and each of `files` (name -> contents) beside it,
+// runs tambrix with args in that folder.
 RunOutcome RunTambrix(const std::string& listing,
                       const std::vector<std::string>& args,
-                      const std::string& source = "prog.bas");
+                      const std::string& source = "prog.bas",
+                      const std::map<std::string, std::string>& files = {});
 
 // Runs binary with args in dir, standard input from /dev/null; returns the
 // exit status (128 + signal when killed) and fills out and err.
@@ -43,6 +46,14 @@ std::string ToHex(const std::string& bytes);
 // Problems of a TAP image as a reader sees them (block lengths, flags,
 // checksums, header lengths against the data block); empty when sound.
 std::string ValidateTap(const std::string& tap);
+
+// Problems of a tape of any number of blocks: every block's length must
+// fit and its checksum be right; where the tape begins with a program
+// header, its data block must be as ValidateTap wants it. Empty when sound.
+std::string ValidateWholeTape(const std::string& tap);
+
+// "" when sound, else what tzxlist finds wrong with any block of the file.
+std::string TzxlistChecksumProblems(const std::string& path);
 
 // The same judged by tzxlist on a file: its exit status, "(FAIL)" checksum
 // marks, and the header's length against the data block. Empty when sound
