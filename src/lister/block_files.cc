@@ -20,9 +20,9 @@ bool IsHeader(const TapBlock& block) {
   return BlockFlag(block) == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut;
 }
 
-// "5-GAME" for block 5 named "GAME  ": the blanks at the end dropped,
-// anything a file name might not carry as '_'.
-std::string FilePart(int number, const std::string& name) {
+}  // namespace
+
+std::string SafeNamePart(const std::string& name) {
   std::string safe = name;
   while (!safe.empty() && safe.back() == ' ') safe.pop_back();
   for (char& c : safe) {
@@ -31,6 +31,14 @@ std::string FilePart(int number, const std::string& name) {
                 b == '-' || b == '_';
     if (!keep) c = '_';
   }
+  return safe;
+}
+
+namespace {
+
+// "5-GAME" for block 5 named "GAME  ".
+std::string FilePart(int number, const std::string& name) {
+  std::string safe = SafeNamePart(name);
   std::string part = std::to_string(number);
   return safe.empty() ? part : part + "-" + safe;
 }

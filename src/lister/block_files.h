@@ -24,6 +24,10 @@ struct BlockPlan {
 // -1 when the tape holds none.
 long FirstProgram(const TapImage& tap);
 
+// A tape name as part of a file name: the blanks at the end dropped,
+// anything a file name might not carry as '_' ("MY GAME!" -> "MY_GAME_").
+std::string SafeNamePart(const std::string& name);
+
 // Plans the files and options for every block of tap but the first
 // program's two, under dir. The blocks before that program cannot be
 // rebuilt (tambrix writes the program first) and are only reported.

@@ -154,17 +154,9 @@ void Notes::Add(const char* format, ...) {
   va_end(args);
 }
 
-// "-3-MY_GAME" for the third program, named "MY GAME": the name's
-// blanks at the end dropped, anything a file name might not carry as '_'.
+// "-3-MY_GAME" for the third program, named "MY GAME".
 std::string SplitPart(int index, const std::string& name) {
-  std::string safe = name;
-  while (!safe.empty() && safe.back() == ' ') safe.pop_back();
-  for (char& c : safe) {
-    uint8_t b = static_cast<uint8_t>(c);
-    bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                b == '-' || b == '_';
-    if (!keep) c = '_';
-  }
+  std::string safe = SafeNamePart(name);
   std::string part = "-" + std::to_string(index);
   return safe.empty() ? part : part + "-" + safe;
 }

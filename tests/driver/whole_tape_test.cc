@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/texts.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ const std::string kStopTap = FromHex(
     "13 00 00 00 20 20 20 20 20 20 20 20 20 20 06 00 00 80 06 00 80 "
     "08 00 FF 00 0A 02 00 E2 0D 18");
 const std::string kStop = "10 STOP\n";
-const std::string kBanner = "\nTAMBRIX v2.2 by Varnole of Halvorne\n\n";
-const std::string kUsage =
-    "Usage: TAMBRIX [-q] [-w] [-e] [-c] [-aX] [-sX] FileIn [FileOut]\n"
-    "       -q = quiet: no banner, no progress indication\n"
-    "       -w = suppress generation of warnings\n"
-    "       -e = write errors to stdout in stead of stderr channel\n"
-    "       -c = case independant tokens (be careful here!)\n"
-    "       -n = disable syntax checking\n"
-    "       -a = set auto-start line in BASIC header\n"
-    "       -s = set \"filename\" in BASIC header\n";
 
 const std::string kScreen = [] {
   std::string s(6912, '\0');
