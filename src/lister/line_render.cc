@@ -10,6 +10,7 @@
 #include "base/char_class.h"
 #include "tokeniser/number.h"
 #include "tokeniser/token_table.h"
+#include "tokeniser/utf8_characters.h"
 
 namespace {
 
@@ -162,24 +163,7 @@ Form RenderPiece(const Piece& p) {
 // for the escape holds for the character too.
 std::string Utf8Form(const Piece& p) {
   if (p.kind != PieceKind::BYTE || p.level != 0) return "";
-  uint8_t b = static_cast<uint8_t>(p.bytes[0]);
-  // Quadrant blocks by code: 1 top right, 2 top left, 4 bottom right, 8 bottom left.
-  static const unsigned kBlocks[15] = {0x259D, 0x2598, 0x2580, 0x2597, 0x2590,
-                                       0x259A, 0x259C, 0x2596, 0x259E, 0x258C,
-                                       0x259B, 0x2584, 0x259F, 0x2599, 0x2588};
-  unsigned code = b == 0x60   ? 0xA3
-                  : b == 0x7F ? 0xA9
-                  : (b >= 0x81 && b <= 0x8F) ? kBlocks[b - 0x81]
-                                              : 0;
-  std::string text;
-  if (code >= 0x800) {
-    text += static_cast<char>(0xE0 | code >> 12);
-    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  } else if (code != 0) {
-    text += static_cast<char>(0xC0 | code >> 6);
-  }
-  if (code != 0) text += static_cast<char>(0x80 | (code & 0x3F));
-  return text;
+  return Utf8CharacterFor(static_cast<uint8_t>(p.bytes[0]));
 }
 
 // Whether to write a blank between two pieces where the converter skips

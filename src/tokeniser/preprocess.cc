@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/report.h"
-#include "tokeniser/spectrum_utf8.h"
+#include "tokeniser/utf8_characters.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   k[' '] = BLANK;
   k[':'] = COLON;
   k['"'] = QUOTE;
-  k[0xC2] = UTF8;  // lead bytes of the characters in kSpectrumUtf8
+  k[0xC2] = UTF8;  // lead bytes of the characters in kUtf8Characters
   k[0xE2] = UTF8;
   return k;
 }
@@ -90,7 +90,7 @@ Cleaned Clean(const char* rawLine, std::string& workLine, std::vector<uint32_t>*
         // Read as the escape that writes the same byte, so it follows that
         // escape's rules wherever it stands; the pound sign is '`' itself.
         uint8_t code;
-        int length = MatchSpectrumUtf8(p, code);
+        int length = MatchUtf8Character(p, code);
         if (length == 0) {
           result.lineGood = false;
           result.stopper = c;

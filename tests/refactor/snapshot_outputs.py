@@ -32,12 +32,12 @@ def cases():
             continue
         for args in (["-q"], ["-n", "-w"], ["-c"]):
             yield rel.replace("/", "_") + "_" + "".join(args), path, "prog.bas", args + ["prog.bas"], None
-    for spec in sorted(glob.glob(os.path.join(EXAMPLES, "*", "*.json"))):
-        if spec.endswith(".expect.json"):
+    for case_file in sorted(glob.glob(os.path.join(EXAMPLES, "*", "*.json"))):
+        if case_file.endswith(".expect.json"):
             continue
-        case = json.load(open(spec))
-        listing = spec[: -len(".json")] + ".bas"
-        name = os.path.relpath(spec, EXAMPLES).replace("/", "_")[: -len(".json")]
+        case = json.load(open(case_file))
+        listing = case_file[: -len(".json")] + ".bas"
+        name = os.path.relpath(case_file, EXAMPLES).replace("/", "_")[: -len(".json")]
         yield name, listing, case.get("src", "prog.bas"), case["args"], case.get("stdin")
 
 
