@@ -175,13 +175,13 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
   }
 }
 
-void FlushMessages(RunState& run) {
+void FlushMessages(RunState& run, int textLine, size_t column) {
   for (const PendingMessage& message : run.diagnostics.pending) {
-    PrintGnuMessage(run, message.text, 0, nullptr, 0, {});
+    PrintGnuMessage(run, message.text, textLine, nullptr, column, {});
   }
   run.diagnostics.pending.clear();
 }
 
 void ReportFileNote(RunState& run, const char* text) {
-  std::fprintf(stderr, "%s: note: %s\n", run.diagnostics.fileName.c_str(), text);
+  PrintFileMessage(run.diagnostics.fileName, std::string("Note: ") + text);
 }

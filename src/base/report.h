@@ -50,8 +50,9 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
 // file as a whole: "FILE: KIND: TEXT", on stderr.
 void PrintFileMessage(const std::string& file, const std::string& plainText);
 
-// Prints and drops the held messages as messages of the whole file.
-void FlushMessages(RunState& run);
+// Prints and drops the held messages as messages of the whole file, or of
+// textLine and column where those are known.
+void FlushMessages(RunState& run, int textLine = 0, size_t column = 0);
 
 // A note of the whole file ("this program can only be used in 48K mode").
 void ReportFileNote(RunState& run, const char* text);

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/long_options.h"
 #include "base/report.h"
@@ -311,19 +313,32 @@ void PrintUsage(FILE* out) {
       out);
 }
 
+namespace {
+
+// What the program needs, as the notes at the end say it.
+std::vector<std::string> RequirementNotes(const ProgramRequirements& needs) {
+  std::vector<std::string> notes;
+  if (needs.machineMode == 0 || needs.machineMode == 1) {
+    notes.push_back(std::string("this program can only be used in ") +
+                    (needs.machineMode == 0 ? "128" : "48") + "K mode");
+  }
+  switch (needs.deviceRequirement) {
+    case 0: notes.push_back("this program requires Interface 1 or Opus Discovery"); break;
+    case 1: notes.push_back("this program requires Interface 1"); break;
+    case 2: notes.push_back("this program requires an Opus Discovery"); break;
+    default: break;
+  }
+  return notes;
+}
+
+}  // namespace
+
 void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
+  std::vector<std::string> notes = RequirementNotes(run.requirements);
   if (run.settings.gnuDiagnostics) {
     // Only the notes: the summary line is for people watching a terminal.
-    int mode = run.requirements.machineMode;
-    if (mode == 0) ReportFileNote(run, "this program can only be used in 128K mode");
-    if (mode == 1) ReportFileNote(run, "this program can only be used in 48K mode");
-    switch (run.requirements.deviceRequirement) {
-      case 0: ReportFileNote(run, "this program requires Interface 1 or Opus Discovery"); break;
-      case 1: ReportFileNote(run, "this program requires Interface 1"); break;
-      case 2: ReportFileNote(run, "this program requires an Opus Discovery"); break;
-      default: break;
-    }
+    for (const std::string& note : notes) ReportFileNote(run, note.c_str());
     return;
   }
   if (state.conversionOk) {
@@ -334,16 +349,8 @@ void PrintSummary(RunState& run) {
     int done = state.readFailed ? state.sourceLineCount : state.sourceLineCount - 1;
     std::fprintf(run.messageStream, "Listing as far as done contains %d %s.\n", done, Plural(done));
   }
-  int mode = run.requirements.machineMode;
-  if (mode == 0 || mode == 1) {
-    std::fprintf(run.messageStream, "Note: this program can only be used in %dK mode\n",
-                mode == 0 ? 128 : 48);
-  }
-  switch (run.requirements.deviceRequirement) {
-    case 0: std::fputs("Note: this program requires Interface 1 or Opus Discovery\n", run.messageStream); break;
-    case 1: std::fputs("Note: this program requires Interface 1\n", run.messageStream); break;
-    case 2: std::fputs("Note: this program requires an Opus Discovery\n", run.messageStream); break;
-    default: break;
+  for (const std::string& note : notes) {
+    std::fprintf(run.messageStream, "Note: %s\n", note.c_str());
   }
 }
 

@@ -244,17 +244,6 @@ void StopOnReadError(RunState& run) {
   run.conversion.conversionOk = false;
 }
 
-// Prints what the first pass of label mode held in the gnu form, at the
-// place in the text it names.
-void FlushFirstPass(RunState& run, const LabelledListing& listing) {
-  if (!run.settings.gnuDiagnostics) return;
-  for (const PendingMessage& message : run.diagnostics.pending) {
-    PrintGnuMessage(run, message.text, listing.fault.textLine, nullptr,
-                    static_cast<size_t>(listing.fault.column), {});
-  }
-  run.diagnostics.pending.clear();
-}
-
 // Every text line is read, numbered and its definitions collected before
 // the first program line is converted: a label may be used before it is
 // defined. An error in that first pass leaves the tape without lines.
@@ -282,7 +271,10 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
     return;
   }
   ok = ok && FinishLabelledListing(run, listing);
-  FlushFirstPass(run, listing);
+  // The first pass's messages belong to the place in the text it names.
+  if (run.settings.gnuDiagnostics) {
+    FlushMessages(run, listing.fault.textLine, static_cast<size_t>(listing.fault.column));
+  }
   if (!ok) {
     state.conversionOk = false;
     return;
@@ -332,10 +324,10 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
       return;
     }
     ++state.sourceLineCount;
-    // Every byte read counts, zero bytes too; a zero byte in a line of
-    // fair length still ends its text (pre-processing stops there).
     if (gnu) SetSpot(run, Spot::NONE, 0);
     MessagePlace place{line.data()};
+    // Every byte read counts, zero bytes too; a zero byte in a line of
+    // fair length still ends its text (pre-processing stops there).
     if (line.size() - 1 >= MAX_READ) {
       SetSpot(run, Spot::RAW, MAX_READ - 1);
       ReportError(run, "ERROR - Line %d too long\n", state.sourceLineCount);

@@ -17,13 +17,12 @@ bool IsLetterOrDigit(unsigned char c) {
 // Records where the body bytes written since the last call came from: the
 // characters copied as they stand one by one, everything else (a token, a
 // number's form, an escape's codes) at the start of what made it.
-void Attribute(BodyMap* map, const LineBody& body, const char* start) {
-  if (!map) return;
+void Attribute(BodyMap& map, const LineBody& body, const char* start) {
   size_t j = 0;
   bool same = true;
-  for (size_t k = map->size(); k < body.size(); ++k) {
+  for (size_t k = map.size(); k < body.size(); ++k) {
     same = same && start[j] != '\0' && static_cast<uint8_t>(start[j]) == body[k];
-    map->push_back(start + j);
+    map.push_back(start + j);
     if (same) ++j;
   }
 }
@@ -42,29 +41,25 @@ void WritePlaceholder(LineBody& body, size_t copiedBlankAt, BodyMap* map,
 }
 
 // Everything after REM is text: only brace escapes are expanded.
+template <bool Track>
 bool CopyRemText(RunState& run, int lineNumber, const char*& cursor, LineBody& body,
                  BodyMap* map) {
   while (*cursor != '\0') {
     const char* start = cursor;
-    if (map) SetWorkSpot(run, start);
+    if constexpr (Track) SetWorkSpot(run, start);
     int r = ExpandBraceSequence(run, lineNumber, cursor, body, false);
     if (r < 0) return false;
     if (r == 0) body.push_back(static_cast<uint8_t>(*cursor++));
-    Attribute(map, body, start);
+    if constexpr (Track) Attribute(*map, body, start);
   }
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Two instances: with Track, where each byte came from is recorded and the
 // messages say where they belong; without, the plain run pays nothing.
 template <bool Track>
 bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
           BodyMap* map) {
-  if constexpr (!Track) map = nullptr;
   bool expectKeyword = true, inQuotes = false;
   bool inDefFn = false, inDefFnParams = false;
   int bracketDepth = 0, statementNumber = 1;
@@ -74,10 +69,10 @@ bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
   // there is a colour, not a BIN token.
   size_t controlEnd = SIZE_MAX;
   const char* start = cursor;  // where the element being scanned began
-  if (map) map->clear();
+  if constexpr (Track) map->clear();
   while (*cursor != '\0') {
     if constexpr (Track) {
-      Attribute(map, body, start);
+      Attribute(*map, body, start);
       SetWorkSpot(run, cursor);
     }
     start = cursor;
@@ -131,8 +126,8 @@ bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
         inDefFn = true;
         inDefFnParams = false;
       } else if (token == TOKEN_REM) {
-        Attribute(map, body, start);
-        return CopyRemText(run, lineNumber, cursor, body, map);
+        if constexpr (Track) Attribute(*map, body, start);
+        return CopyRemText<Track>(run, lineNumber, cursor, body, map);
       }
       continue;
     }
@@ -216,9 +211,9 @@ bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
       }
     }
   }
-  Attribute(map, body, start);
+  if constexpr (Track) Attribute(*map, body, start);
   if (bracketDepth != 0) {
-    if (map) SetWorkSpot(run, cursor);
+    if constexpr (Track) SetWorkSpot(run, cursor);
     ReportError(run, "ERROR in line %d, statement %d - Too few closing brackets\n",
                 lineNumber, statementNumber);
     return false;

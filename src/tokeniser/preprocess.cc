@@ -177,19 +177,17 @@ int PreprocessLine(RunState& run, const char* rawLine, int sourceLineCount,
                    std::vector<uint32_t>* workToRaw) {
   Cleaned cleaned = workToRaw ? Clean<true>(rawLine, workLine, workToRaw)
                               : Clean<false>(rawLine, workLine, nullptr);
-  bool lineGood = cleaned.lineGood, inString = cleaned.inString;
-  unsigned char stopper = cleaned.stopper;
 
   int number = ParseLineNumber(workLine.c_str(), cursor);
   const char* kind = number < 0 ? "ASCII" : "BASIC";
   int shown = number < 0 ? sourceLineCount : number;
   int result = number;
-  if (!lineGood) {
+  if (!cleaned.lineGood) {
     SetSpot(run, Spot::RAW, cleaned.stopperAt);
     ReportError(run, "ERROR - %s line %d contains a bad character (code %02Xh)\n",
-                kind, shown, stopper);
+                kind, shown, cleaned.stopper);
     result = -1;
-  } else if (inString) {
+  } else if (cleaned.inString) {
     SetSpot(run, Spot::RAW, cleaned.openQuoteAt);
     ReportError(run, "ERROR - %s line %d misses terminating quote\n", kind, shown);
     result = -1;
