@@ -7,17 +7,12 @@
 
 namespace {
 
-constexpr size_t HEADER_BLOCK_LENGTH = 19;  // flag, 17 bytes, checksum
 constexpr uint8_t DATA_FLAG = 0xFF;
 constexpr uint8_t CODE_TYPE = 3;
 
 unsigned Word(const std::string& bytes, size_t at) {
   return static_cast<uint8_t>(bytes[at]) |
          static_cast<unsigned>(static_cast<uint8_t>(bytes[at + 1])) << 8;
-}
-
-bool IsHeader(const TapBlock& block) {
-  return BlockFlag(block) == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut;
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ std::string CodeOption(const std::string& path, unsigned start, const std::strin
 long FirstProgram(const TapImage& tap) {
   const std::vector<TapBlock>& blocks = tap.blocks;
   for (size_t i = 0; i + 1 < blocks.size(); ++i) {
-    if (IsHeader(blocks[i]) && blocks[i].bytes[1] == 0 && BlockFlag(blocks[i + 1]) == DATA_FLAG) {
+    if (IsHeaderBlock(blocks[i]) && blocks[i].bytes[1] == 0 && BlockFlag(blocks[i + 1]) == DATA_FLAG) {
       return static_cast<long>(i);
     }
   }
@@ -109,7 +104,7 @@ BlockPlan PlanBlockFiles(const TapImage& tap, const std::string& dir) {
     const TapBlock* next = i + 1 < blocks.size() ? &blocks[i + 1] : nullptr;
     std::string contents = BlockContents(block);
     // A CODE file as the ROM saves it: the plain options give its bytes.
-    if (IsHeader(block) && ChecksumOk(block) && static_cast<uint8_t>(contents[0]) == CODE_TYPE &&
+    if (IsHeaderBlock(block) && ChecksumOk(block) && static_cast<uint8_t>(contents[0]) == CODE_TYPE &&
         next && !next->cut && BlockFlag(*next) == DATA_FLAG && ChecksumOk(*next)) {
       std::string name = contents.substr(1, 10);
       unsigned length = Word(contents, 11), start = Word(contents, 13);
@@ -135,7 +130,7 @@ BlockPlan PlanBlockFiles(const TapImage& tap, const std::string& dir) {
       continue;
     }
     // Anything else as it stands: flag and contents.
-    std::string name = IsHeader(block) ? contents.substr(1, 10) : "";
+    std::string name = IsHeaderBlock(block) ? contents.substr(1, 10) : "";
     std::string path = folder + FilePart(block.number, name) + ".blk";
     plan.files.push_back({path, block.bytes.substr(0, block.bytes.size() - 1)});
     plan.options.push_back(ShellWord("--block=" + path));

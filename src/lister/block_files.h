@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/tap_reader.h"
+#include "tape/tap_reader.h"
 
 struct BlockFile {
   std::string path;      // DIR/NAME

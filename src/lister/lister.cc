@@ -17,11 +17,9 @@
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
-#include "lister/tap_reader.h"
+#include "tape/tap_reader.h"
 
 namespace {
-
-constexpr size_t HEADER_BLOCK_LENGTH = 19;  // flag, 17 bytes, checksum
 
 // The name command-line messages carry in the gnu form.
 const char* const kProgramName = "tambrix-list";
@@ -293,11 +291,6 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   return same;
 }
 
-bool IsProgramHeader(const TapBlock& block) {
-  return BlockFlag(block) == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut &&
-         block.bytes[1] == 0;
-}
-
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
 // "-" is standard input. st: the file read, to tell it from the output.
@@ -376,7 +369,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
       ++i;
       continue;
     }
-    if (flag == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut) {
+    if (IsHeaderBlock(block)) {
       uint8_t type = static_cast<uint8_t>(block.bytes[1]);
       std::string name = ShownName(block.bytes.substr(2, 10));
       if (const char* typeName = FileTypeName(type)) {

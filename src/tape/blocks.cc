@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/report.h"
+#include "tape/tap_reader.h"
 
 namespace {
 
@@ -235,53 +236,11 @@ bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tap
     ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
     return false;
   }
-  std::vector<uint8_t> buffer(1 << 16);
-  size_t pos = 0, end = 0;
-  bool readFailed = false;
-  // The next byte of the file, or -1 at its end.
-  auto next = [&]() -> int {
-    if (pos == end) {
-      end = std::fread(buffer.data(), 1, buffer.size(), in);
-      pos = 0;
-      if (end == 0) {
-        readFailed = std::ferror(in) != 0;
-        return -1;
-      }
-    }
-    return buffer[pos++];
-  };
-  // tape.blocks counts up to the block at fault.
-  enum { SOUND, STRAY_BYTE, TOO_SHORT, PAST_THE_END, BAD_CHECKSUM } fault = SOUND;
-  while (fault == SOUND) {
-    int low = next();
-    if (low < 0) break;
-    int high = next();
-    if (high < 0) {
-      fault = STRAY_BYTE;
-      break;
-    }
-    size_t length = static_cast<size_t>(low) | static_cast<size_t>(high) << 8;
-    ++tape.blocks;
-    if (length < 2) {
-      fault = TOO_SHORT;
-      break;
-    }
-    uint8_t sum = 0, first[2] = {};
-    size_t taken = 0;
-    for (; taken < length; ++taken) {
-      int b = next();
-      if (b < 0) break;
-      if (taken < 2) first[taken] = static_cast<uint8_t>(b);
-      sum ^= static_cast<uint8_t>(b);
-    }
-    if (taken < length) {
-      fault = PAST_THE_END;
-    } else if (sum != 0) {
-      fault = BAD_CHECKSUM;
-    } else if (length == 19 && first[0] == HEADER_FLAG && first[1] == 0) {
-      tape.holdsProgram = true;
-    }
-  }
+  std::string contents;
+  std::vector<char> buffer(1 << 16);
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) contents.append(buffer.data(), n);
+  bool readFailed = std::ferror(in) != 0;
   int readErrno = errno;
   std::fclose(in);
   if (readFailed) {
@@ -289,6 +248,25 @@ bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tap
     ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
     return false;
   }
+  // The reader takes an empty file for no tape; here it is a sound start.
+  TapImage image;
+  ReadTapImage(contents, image);
+  // tape.blocks counts up to the block at fault.
+  enum { SOUND, STRAY_BYTE, TOO_SHORT, PAST_THE_END, BAD_CHECKSUM } fault = SOUND;
+  for (const TapBlock& block : image.blocks) {
+    ++tape.blocks;
+    if (block.length < 2) {
+      fault = TOO_SHORT;
+    } else if (block.cut) {
+      fault = PAST_THE_END;
+    } else if (!ChecksumOk(block)) {
+      fault = BAD_CHECKSUM;
+    } else if (IsProgramHeader(block)) {
+      tape.holdsProgram = true;
+    }
+    if (fault != SOUND) break;
+  }
+  if (fault == SOUND && image.strayBytes > 0) fault = STRAY_BYTE;
   const char* file = name.c_str();
   switch (fault) {
     case SOUND:

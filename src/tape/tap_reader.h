@@ -22,9 +22,15 @@ struct TapImage {
 
 // False when the file is no TAP at all: empty, or its first block is no
 // block (too short to hold a flag and a checksum, or running past the end).
+// That first block is still in the image, for a caller that says why.
 bool ReadTapImage(const std::string& file, TapImage& image);
 
 int BlockFlag(const TapBlock& block);  // -1 for an empty block
+// flag, type, name, three words, checksum
+constexpr size_t HEADER_BLOCK_LENGTH = 19;
+// A whole block of a header's length and flag; and of a program's type.
+bool IsHeaderBlock(const TapBlock& block);
+bool IsProgramHeader(const TapBlock& block);
 bool ChecksumOk(const TapBlock& block);  // false for a cut or empty block
 // The bytes between the flag and the checksum (to the end when cut).
 std::string BlockContents(const TapBlock& block);

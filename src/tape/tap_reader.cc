@@ -1,4 +1,4 @@
-#include "lister/tap_reader.h"
+#include "tape/tap_reader.h"
 
 bool ReadTapImage(const std::string& file, TapImage& image) {
   image = TapImage{};
@@ -17,14 +17,23 @@ bool ReadTapImage(const std::string& file, TapImage& image) {
     size_t take = block.cut ? available : block.length;
     block.bytes = file.substr(pos, take);
     pos += take;
-    if (image.blocks.empty() && (block.cut || block.length < 2)) return false;
+    bool noTap = image.blocks.empty() && (block.cut || block.length < 2);
     image.blocks.push_back(std::move(block));
+    if (noTap) return false;
   }
   return !image.blocks.empty();
 }
 
 int BlockFlag(const TapBlock& block) {
   return block.bytes.empty() ? -1 : static_cast<uint8_t>(block.bytes[0]);
+}
+
+bool IsHeaderBlock(const TapBlock& block) {
+  return BlockFlag(block) == 0 && block.length == HEADER_BLOCK_LENGTH && !block.cut;
+}
+
+bool IsProgramHeader(const TapBlock& block) {
+  return IsHeaderBlock(block) && block.bytes[1] == 0;
 }
 
 bool ChecksumOk(const TapBlock& block) {
