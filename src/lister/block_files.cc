@@ -10,10 +10,6 @@ namespace {
 constexpr uint8_t DATA_FLAG = 0xFF;
 constexpr uint8_t CODE_TYPE = 3;
 
-unsigned Word(const std::string& bytes, size_t at) {
-  return static_cast<uint8_t>(bytes[at]) |
-         static_cast<unsigned>(static_cast<uint8_t>(bytes[at + 1])) << 8;
-}
 
 }  // namespace
 
@@ -107,9 +103,9 @@ BlockPlan PlanBlockFiles(const TapImage& tap, const std::string& dir) {
     if (IsHeaderBlock(block) && ChecksumOk(block) && static_cast<uint8_t>(contents[0]) == CODE_TYPE &&
         next && !next->cut && BlockFlag(*next) == DATA_FLAG && ChecksumOk(*next)) {
       std::string name = contents.substr(1, 10);
-      unsigned length = Word(contents, 11), start = Word(contents, 13);
+      unsigned length = WordAt(contents, 11), start = WordAt(contents, 13);
       std::string data = BlockContents(*next);
-      if (Word(contents, 15) == CODE_PARAMETER && data.size() == length && length > 0 &&
+      if (WordAt(contents, 15) == CODE_PARAMETER && data.size() == length && length > 0 &&
           start >= SCREEN_START) {
         bool screen = start == SCREEN_START && length == SCREEN_BYTES;
         std::string path = folder + FilePart(block.number, name) + (screen ? ".scr" : ".bin");

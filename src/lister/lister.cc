@@ -82,26 +82,6 @@ void Warn(const ListerSettings& settings, const char* format, ...) {
   Say(settings, settings.tapName, text);
 }
 
-unsigned Word(const std::string& bytes, size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | static_cast<unsigned>(static_cast<uint8_t>(bytes[at + 1])) << 8;
-}
-
-// Ten name bytes for a message: what cannot be shown as it is in hex.
-std::string ShownName(const std::string& name) {
-  std::string text;
-  char buf[8];
-  for (char c : name) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (b >= 32 && b < 127) {
-      text += c;
-    } else {
-      std::snprintf(buf, sizeof buf, "{%02X}", b);
-      text += buf;
-    }
-  }
-  return text;
-}
-
 const char* FileTypeName(uint8_t type) {
   switch (type) {
     case 1: return "Number array";
@@ -115,7 +95,7 @@ const char* FileTypeName(uint8_t type) {
 // that give the same header, and what they cannot give.
 std::string HeaderSwitches(const std::string& header, std::vector<std::string>& problems) {
   std::string switches;
-  unsigned autostart = Word(header, 13);
+  unsigned autostart = WordAt(header, 13);
   if (autostart <= 9999) {
     switches += " -a" + std::to_string(autostart);
   } else if (autostart < NO_AUTOSTART) {
@@ -164,7 +144,7 @@ std::string SplitPart(int index, const std::string& name) {
 bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int index,
                  const ListerSettings& settings, ListerTally& tally, ProgramListing& listing) {
   std::string header = BlockContents(headerBlock);  // type, name, three words
-  std::string shown = ShownName(header.substr(1, 10));
+  std::string shown = ShownTapeName(header.substr(1, 10));
   if (settings.split) {
     listing.file = settings.splitStem + SplitPart(index, header.substr(1, 10)) +
                    settings.splitExtension;
@@ -189,7 +169,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     same = false;
   }
   std::string data = BlockContents(dataBlock);
-  unsigned dataLength = Word(header, 11), programLength = Word(header, 15);
+  unsigned dataLength = WordAt(header, 11), programLength = WordAt(header, 15);
   if (data.size() != dataLength) {
     notes.Add("WARNING - Program \"%s\": its data block holds %zu bytes, its header says %u\n",
               shown.c_str(), data.size(), dataLength);
@@ -252,12 +232,12 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     pos += 4 + length;
   }
   if (settings.labels) {
-    LabelledProgram labelled = ListWithLabels(lines, Word(header, 13), settings.renumber, shown);
+    LabelledProgram labelled = ListWithLabels(lines, WordAt(header, 13), settings.renumber, shown);
     text = std::move(labelled.text);
     for (const std::string& warning : labelled.warnings) notes.Add("%s", warning.c_str());
     if (labelled.lost) same = false;
     // HeaderSwitches writes -a first; a label takes the number's place.
-    std::string numbered = " -a" + std::to_string(Word(header, 13));
+    std::string numbered = " -a" + std::to_string(WordAt(header, 13));
     if (!labelled.autostartLabel.empty() && switches.starts_with(numbered)) {
       switches.replace(0, numbered.size(), " -a@" + labelled.autostartLabel);
     }
@@ -371,7 +351,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
     }
     if (IsHeaderBlock(block)) {
       uint8_t type = static_cast<uint8_t>(block.bytes[1]);
-      std::string name = ShownName(block.bytes.substr(2, 10));
+      std::string name = ShownTapeName(block.bytes.substr(2, 10));
       if (const char* typeName = FileTypeName(type)) {
         Warn(settings, "WARNING - Block %d is not a program (%s \"%s\"), skipped\n", block.number,
              typeName, name.c_str());

@@ -5,6 +5,7 @@
 
 #include "base/report.h"
 #include "loader/statements.h"
+#include "tape/tap_reader.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -32,9 +33,6 @@ struct TapeFile {
   const TapeBlock* data = nullptr;  // behind a header; the block itself if none
 };
 
-unsigned Word(const TapeBlock& block, size_t at) {
-  return block[at] | static_cast<unsigned>(block[at + 1]) << 8;
-}
 
 std::vector<TapeFile> TapeFiles(const std::vector<TapeBlock>& blocks, int firstNumber) {
   std::vector<TapeFile> files;
@@ -46,8 +44,8 @@ std::vector<TapeFile> TapeFiles(const std::vector<TapeBlock>& blocks, int firstN
       file.header = true;
       file.type = block[1];
       file.name.assign(block.begin() + 2, block.begin() + 12);
-      file.length = Word(block, 12);
-      file.start = Word(block, 14);
+      file.length = WordAt(block, 12);
+      file.start = WordAt(block, 14);
       if (i + 1 < blocks.size()) file.data = &blocks[++i];
     } else {
       file.data = &block;
@@ -63,18 +61,7 @@ std::string BlockName(const TapeFile& file) {
   if (!file.header) return text + ", headerless";
   std::string name = file.name;
   while (!name.empty() && name.back() == ' ') name.pop_back();
-  text += " \"";
-  char hex[8];
-  for (char c : name) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (b >= 32 && b < 127) {
-      text += c;
-    } else {
-      std::snprintf(hex, sizeof hex, "{%02X}", b);
-      text += hex;
-    }
-  }
-  return text + "\"";
+  return text + " \"" + ShownTapeName(name) + "\"";
 }
 
 const char* TypeName(uint8_t type) {

@@ -1,5 +1,7 @@
 #include "tape/tap_reader.h"
 
+#include <cstdio>
+
 bool ReadTapImage(const std::string& file, TapImage& image) {
   image = TapImage{};
   size_t pos = 0;
@@ -26,6 +28,21 @@ bool ReadTapImage(const std::string& file, TapImage& image) {
 
 int BlockFlag(const TapBlock& block) {
   return block.bytes.empty() ? -1 : static_cast<uint8_t>(block.bytes[0]);
+}
+
+std::string ShownTapeName(const std::string& name) {
+  std::string text;
+  char hex[8];
+  for (char c : name) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b >= 32 && b < 127) {
+      text += c;
+    } else {
+      std::snprintf(hex, sizeof hex, "{%02X}", b);
+      text += hex;
+    }
+  }
+  return text;
 }
 
 bool IsHeaderBlock(const TapBlock& block) {

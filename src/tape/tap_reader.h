@@ -32,5 +32,18 @@ constexpr size_t HEADER_BLOCK_LENGTH = 19;
 bool IsHeaderBlock(const TapBlock& block);
 bool IsProgramHeader(const TapBlock& block);
 bool ChecksumOk(const TapBlock& block);  // false for a cut or empty block
+// A little-endian word of a block's bytes, at `at`.
+inline unsigned WordAt(const std::string& bytes, size_t at) {
+  return static_cast<uint8_t>(bytes[at]) |
+         static_cast<unsigned>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+}
+inline unsigned WordAt(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | static_cast<unsigned>(bytes[at + 1]) << 8;
+}
+
+// A header's name bytes for a message: the printable ones as they are, the
+// rest in hex as "{XX}".
+std::string ShownTapeName(const std::string& name);
+
 // The bytes between the flag and the checksum (to the end when cut).
 std::string BlockContents(const TapBlock& block);
