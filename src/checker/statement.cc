@@ -9,24 +9,14 @@
 
 namespace {
 
-constexpr uint8_t FIRST_COLOUR_CONTROL = 16;  // INK to OVER: one parameter
-constexpr uint8_t LAST_COLOUR_CONTROL = 21;
-constexpr uint8_t AT_CONTROL = 22;  // AT and TAB: two parameters
-constexpr uint8_t TAB_CONTROL = 23;
-
 // The copy keeps keyword tokens, printable characters and lone number
 // markers; spaces, control codes with their parameters and the five bytes
 // of each number form go. It stops at the body's first 13 and never reads
 // past `length`, whatever the bytes say.
 // How far one body byte reaches in the copy's walk, and whether it is kept.
 inline size_t CopyStep(uint8_t code, bool& kept) {
-  kept = true;
-  if (code > ' ') return 1;
-  if (code == NUMBER_MARKER) return 6;
-  kept = false;
-  if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 2;
-  if (code == AT_CONTROL || code == TAB_CONTROL) return 3;
-  return 1;
+  kept = code > ' ' || code == NUMBER_MARKER;
+  return code > ' ' ? 1 : BodyCodeWidth(code);
 }
 
 void BuildCheckingCopy(const uint8_t* body, size_t length, std::vector<uint8_t>& copy) {

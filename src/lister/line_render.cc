@@ -81,13 +81,6 @@ std::string SpacedHex(const std::string& bytes) {
   return text;
 }
 
-// 16-21 take one operand, AT and TAB two.
-int ControlOperands(uint8_t c) {
-  if (c >= 16 && c <= 21) return 1;
-  if (c == 22 || c == 23) return 2;
-  return -1;
-}
-
 std::string ControlWord(const std::string& bytes) {
   static const char* const kWords[] = {"INK", "PAPER", "FLASH", "BRIGHT",
                                        "INVERSE", "OVER", "AT", "TAB"};
@@ -245,15 +238,7 @@ std::string JoinPieces(const std::vector<Piece>& pieces, bool utf8 = false,
 
 // The value a five-byte form holds.
 double FormValue(const std::string& f) {
-  auto b = [&](int k) { return static_cast<uint8_t>(f[static_cast<size_t>(k)]); };
-  if (b(0) == 0) {
-    int value = b(2) | b(3) << 8;
-    return b(1) == 0xFF ? value - 65536 : value;
-  }
-  uint32_t m = static_cast<uint32_t>(b(1) | 0x80) << 24 | static_cast<uint32_t>(b(2)) << 16 |
-               static_cast<uint32_t>(b(3)) << 8 | b(4);
-  double v = std::ldexp(static_cast<double>(m), b(0) - 160);
-  return (b(1) & 0x80) ? -v : v;
+  return FiveByteValue(reinterpret_cast<const uint8_t*>(f.data()));
 }
 
 std::string FormatValue(double v) {

@@ -1,23 +1,9 @@
 #include "loader/statements.h"
 
-#include <cmath>
-
+#include "tokeniser/number.h"
 #include "tokeniser/token_table.h"
 
 namespace {
-
-constexpr uint8_t FIRST_COLOUR_CONTROL = 16;  // INK to OVER: one parameter
-constexpr uint8_t LAST_COLOUR_CONTROL = 21;
-constexpr uint8_t AT_CONTROL = 22;  // AT and TAB: two parameters
-constexpr uint8_t TAB_CONTROL = 23;
-
-// Bytes a code takes with its parameters, as the checker skips them.
-size_t CodeWidth(uint8_t code) {
-  if (code == NUMBER_MARKER) return 6;
-  if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 2;
-  if (code == AT_CONTROL || code == TAB_CONTROL) return 3;
-  return 1;
-}
 
 bool IsAlphanumeric(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -50,7 +36,7 @@ std::vector<Item> LineItems(const uint8_t* body, size_t length) {
           }
           break;
         }
-        size_t width = CodeWidth(body[j]);
+        size_t width = BodyCodeWidth(body[j]);
         if (width > length - j) width = length - j;
         item.text.append(reinterpret_cast<const char*>(body + j), width);
         j += width;
@@ -71,7 +57,7 @@ std::vector<Item> LineItems(const uint8_t* body, size_t length) {
       continue;
     }
     if (c <= ' ') {
-      size_t width = CodeWidth(c);
+      size_t width = BodyCodeWidth(c);
       i = length - i > width ? i + width : length;
       continue;
     }
@@ -95,18 +81,6 @@ bool IsCode(const Item& item, uint8_t code) {
 }
 
 }  // namespace
-
-double FiveByteValue(const uint8_t form[5]) {
-  if (form[0] == 0) {
-    int value = form[2] | form[3] << 8;
-    return form[1] == 0xFF ? value - 65536 : value;
-  }
-  uint32_t mantissa = static_cast<uint32_t>(form[1] | 0x80) << 24 |
-                      static_cast<uint32_t>(form[2]) << 16 |
-                      static_cast<uint32_t>(form[3]) << 8 | form[4];
-  double value = std::ldexp(static_cast<double>(mantissa), form[0] - 160);
-  return (form[1] & 0x80) ? -value : value;
-}
 
 // line -> statement { ':' { ':' } statement }, IF ... THEN ending a
 // statement without a ':'; a ':' where a keyword belongs is an empty
@@ -136,6 +110,12 @@ LoaderLine ScanLine(int lineNumber, const uint8_t* body, size_t length) {
       if (isIf) {
         conditional = true;
         ++pos;  // THEN
+        // As in the checker, every ':' directly behind THEN is an empty
+        // statement of its own.
+        while (pos < items.size() && IsCode(items[pos], ':')) {
+          ++pos;
+          ++number;
+        }
         continue;
       }
     }

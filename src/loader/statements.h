@@ -33,9 +33,6 @@ struct LoaderLine {
   std::vector<LoaderStatement> statements;
 };
 
-// The value of a five-byte number form.
-double FiveByteValue(const uint8_t form[5]);
-
 // One line body (ending with 13, as the line loop converts it) as
 // statements. Reads nothing past `length`. REM's text, and empty
 // statements, give no statement.

@@ -66,6 +66,18 @@ double NearestDouble(const std::string& digits, long long exponent) {
 
 }  // namespace
 
+double FiveByteValue(const uint8_t form[5]) {
+  if (form[0] == 0) {
+    int value = form[2] | form[3] << 8;
+    return form[1] == 0xFF ? value - 65536 : value;
+  }
+  uint32_t mantissa = static_cast<uint32_t>(form[1] | 0x80) << 24 |
+                      static_cast<uint32_t>(form[2]) << 16 |
+                      static_cast<uint32_t>(form[3]) << 8 | form[4];
+  double value = std::ldexp(static_cast<double>(mantissa), form[0] - 160);
+  return (form[1] & 0x80) ? -value : value;
+}
+
 bool FiveByteForm(double v, uint8_t out[5]) {
   if (std::floor(v) == v && v < 65536) {
     WriteSmallInteger(static_cast<unsigned>(v), out);

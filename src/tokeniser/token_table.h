@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint8_t KIND_STATEMENT = 1;
@@ -30,6 +31,27 @@ constexpr uint8_t CLASS_FUNCTION_DEFINITION = 15;
 
 constexpr uint8_t END_OF_LINE = 13;
 constexpr uint8_t NUMBER_MARKER = 14;
+
+// The colour controls INK to OVER take one operand byte, AT and TAB two.
+constexpr uint8_t FIRST_COLOUR_CONTROL = 16;
+constexpr uint8_t LAST_COLOUR_CONTROL = 21;
+constexpr uint8_t AT_CONTROL = 22;
+constexpr uint8_t TAB_CONTROL = 23;
+
+// The operand bytes behind a control code; -1 for a code that is none.
+constexpr int ControlOperands(uint8_t code) {
+  if (code >= FIRST_COLOUR_CONTROL && code <= LAST_COLOUR_CONTROL) return 1;
+  if (code == AT_CONTROL || code == TAB_CONTROL) return 2;
+  return -1;
+}
+
+// The bytes a code of a line body takes with what belongs to it: a number
+// marker its five-byte form, a control code its operands.
+constexpr size_t BodyCodeWidth(uint8_t code) {
+  if (code == NUMBER_MARKER) return 6;
+  int operands = ControlOperands(code);
+  return operands < 0 ? 1 : static_cast<size_t>(operands) + 1;
+}
 
 struct TokenEntry {
   const char* name;   // nullptr for codes 0-12 and 14-31

@@ -1,6 +1,7 @@
 // A line body seen as statements: numbered as the checker numbers them,
 // numbers by their hidden value, strings by their bytes.
 #include "loader/statements.h"
+#include "tokeniser/number.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST(ScanLine, StatementNumbers) {
       {"10 ::PRINT 1", "PRINT:2"},
       {"10 IF a THEN PRINT 1: STOP", "IF:1 PRINT:2? STOP:3?"},
       {"10 IF a THEN :PRINT 1", "IF:1 PRINT:3?"},
+      {"10 IF a THEN ::PRINT 1", "IF:1 PRINT:4?"},
       {"10 IF a THEN IF b THEN CLS", "IF:1 IF:2? CLS:3?"},
       // Neither strings nor the five bytes of a number end a statement.
       {"10 PRINT \"a:b\": LET a=58: CLS", "PRINT:1 LET:2 CLS:3"},
