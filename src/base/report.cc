@@ -108,9 +108,10 @@ std::string CaretLine(const std::string& line, size_t column) {
   return caret + "^";
 }
 
-// Printed at once in the plain form, held for the line loop in the gnu one.
+// Printed at once in the plain form, held for the line loop in the gnu one
+// or for a caller that reads them.
 void Emit(RunState& run, FILE* plainStream, const char* format, va_list args) {
-  if (run.settings.gnuDiagnostics) {
+  if (run.settings.gnuDiagnostics || run.settings.holdMessages) {
     Hold(run, Format(format, args));
   } else {
     WriteMessage(run, plainStream, format, args);

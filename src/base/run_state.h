@@ -30,6 +30,9 @@ struct RunSettings {
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.
   bool gnuDiagnostics = false;
+  // Every message kept in diagnostics.pending, none printed: for runs whose
+  // messages a caller reads (the lister's rebuilds).
+  bool holdMessages = false;
 };
 
 // -1 no restriction, 0 128K only, 1 48K only.

@@ -1,8 +1,5 @@
 #include "lister/rebuild.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "base/report.h"
 #include "checker/checker.h"
 #include "tokeniser/labels.h"
@@ -12,43 +9,19 @@
 
 namespace {
 
-// Where messages go when nobody reads them.
-FILE* Sink() {
-  static FILE* sink = std::fopen("/dev/null", "w");
-  if (!sink) sink = std::tmpfile();
-  return sink;
+// The messages the run held since the last call, on one line, and gone
+// from the run.
+std::string TakeHeldText(RunState& run) {
+  std::string message;
+  for (const PendingMessage& held : run.diagnostics.pending) message += held.text;
+  run.diagnostics.pending.clear();
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  // Two-line messages read better on one line.
+  for (char& c : message) {
+    if (c == '\n') c = ' ';
+  }
+  return message;
 }
-
-// A run's messages while it lives, on one line, instead of the sink;
-// nothing when no memory stream can be had.
-struct CapturedErrors {
-  RunState& run;
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* stream = nullptr;
-
-  explicit CapturedErrors(RunState& r) : run(r), stream(open_memstream(&text, &size)) {
-    if (stream) run.errorStream = stream;
-  }
-  ~CapturedErrors() {
-    run.errorStream = Sink();
-    if (stream) std::fclose(stream);
-    std::free(text);
-  }
-  CapturedErrors(const CapturedErrors&) = delete;
-  CapturedErrors& operator=(const CapturedErrors&) = delete;
-
-  std::string Text() {
-    if (!stream || std::fflush(stream) != 0) return "";
-    std::string message(text, size);
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    // Two-line messages read better on one line.
-    for (char& c : message) {
-      if (c == '\n') c = ' ';
-    }
-    return message;
-  }
-};
 
 }  // namespace
 
@@ -57,7 +30,7 @@ RunState QuietRun() {
   run.settings.quiet = true;
   run.settings.noWarnings = true;
   run.settings.syntaxCheck = false;
-  run.errorStream = Sink();
+  run.settings.holdMessages = true;
   return run;
 }
 
@@ -65,8 +38,6 @@ RebuiltLine RebuildLine(const std::string& line) {
   // Each line is judged on its own: no previous line number, no machine
   // mode left over from another line.
   RunState run = QuietRun();
-  CapturedErrors capture(run);
-
   RebuiltLine result;
   std::string raw = line + "\n";
   const char* cursor = nullptr;
@@ -78,7 +49,7 @@ RebuiltLine RebuildLine(const std::string& line) {
     result.ok = TokeniseLine(run, lineNumber, cursor, result.body);
     if (result.ok) result.body.push_back(END_OF_LINE);
   }
-  result.error = capture.Text();
+  result.error = TakeHeldText(run);
   return result;
 }
 
@@ -90,7 +61,6 @@ bool RebuildLabelledListing(const std::string& listing, int start, int step,
   run.settings.labelStep = step;
   LabelledListing labelled;
   {
-    CapturedErrors capture(run);
     bool ok = true;
     int textLine = 0;
     for (size_t at = 0; ok && at < listing.size();) {
@@ -100,14 +70,14 @@ bool RebuildLabelledListing(const std::string& listing, int start, int step,
       at = end;
     }
     if (!ok || !FinishLabelledListing(run, labelled)) {
-      error = capture.Text();
+      error = TakeHeldText(run);
       return false;
     }
   }
   records.clear();
   std::string text, workLine;
   for (LabelledLine& line : labelled.lines) {
-    CapturedErrors capture(run);
+    TakeHeldText(run);
     RebuiltRecord record;
     record.number = line.number;
     const char* cursor = nullptr;
@@ -116,7 +86,7 @@ bool RebuildLabelledListing(const std::string& listing, int start, int step,
       record.line.ok = TokeniseLine(run, line.number, cursor, record.line.body);
       if (record.line.ok) record.line.body.push_back(END_OF_LINE);
     }
-    record.line.error = capture.Text();
+    record.line.error = TakeHeldText(run);
     records.push_back(std::move(record));
   }
   return true;
@@ -132,7 +102,7 @@ SyntaxVerdict CheckProgramSyntax(const std::vector<std::string>& lines) {
   std::string workLine;
   for (const std::string& line : lines) {
     run.conversion = ConversionState{};
-    CapturedErrors capture(run);
+    TakeHeldText(run);
     std::string raw = line + "\n";
     const char* cursor = nullptr;
     int lineNumber = PreprocessLine(run, raw.c_str(), 1, workLine, cursor);
@@ -146,7 +116,7 @@ SyntaxVerdict CheckProgramSyntax(const std::vector<std::string>& lines) {
       ok = CheckLineSyntax(run, lineNumber, body.data(), body.size());
     }
     if (!ok) {
-      verdict = {false, lineNumber, capture.Text()};
+      verdict = {false, lineNumber, TakeHeldText(run)};
       break;
     }
   }

@@ -44,6 +44,6 @@ bool RebuildLabelledListing(const std::string& listing, int start, int step,
                             std::vector<RebuiltRecord>& records, std::string& error);
 
 // The run a rebuild converts in: the settings tambrix has without switches,
-// minus the syntax check; warnings off and errors into a sink, since
-// nobody reads them there.
+// minus the syntax check; warnings off, and errors held in the run instead
+// of printed.
 RunState QuietRun();
