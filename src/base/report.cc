@@ -6,9 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string Format(const char* format, va_list args) {
+std::string FormatMessage(const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   int length = std::vsnprintf(nullptr, 0, format, again);
@@ -19,6 +17,8 @@ std::string Format(const char* format, va_list args) {
   text.pop_back();
   return text;
 }
+
+namespace {
 
 void Hold(RunState& run, std::string text) {
   run.diagnostics.pending.push_back({std::move(text), run.diagnostics.spot});
@@ -60,7 +60,7 @@ void WriteMessage(const RunState& run, FILE* stream, const char* format, va_list
     std::vfprintf(stream, format, args);
     return;
   }
-  std::string text = Format(format, args);
+  std::string text = FormatMessage(format, args);
   text.insert(std::min(static_cast<size_t>(at), text.size()),
               " (text line " + std::to_string(run.lineOrigin->textLine) + ")");
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -112,7 +112,7 @@ std::string CaretLine(const std::string& line, size_t column) {
 // or for a caller that reads them.
 void Emit(RunState& run, FILE* plainStream, const char* format, va_list args) {
   if (run.settings.gnuDiagnostics || run.settings.holdMessages) {
-    Hold(run, Format(format, args));
+    Hold(run, FormatMessage(format, args));
   } else {
     WriteMessage(run, plainStream, format, args);
   }

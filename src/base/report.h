@@ -11,10 +11,15 @@
 // "ERROR in line 120 (text line 37), statement 2 - ...".
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
 #include "base/run_state.h"
+
+// What vprintf would print, as a string.
+std::string FormatMessage(const char* format, va_list args)
+    __attribute__((format(printf, 1, 0)));
 
 // Formatted print to the run's errorStream; adds no line end, no flush.
 void ReportError(RunState& run, const char* format, ...)

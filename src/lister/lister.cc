@@ -24,20 +24,6 @@ namespace {
 // The name command-line messages carry in the gnu form.
 const char* const kProgramName = "tambrix-list";
 
-std::string Formatted(const char* format, va_list args) {
-  va_list again;
-  va_copy(again, args);
-  int n = std::vsnprintf(nullptr, 0, format, args);
-  std::string text;
-  if (n > 0) {
-    text.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.pop_back();
-  }
-  va_end(again);
-  return text;
-}
-
 // A message as the plain form prints it on stderr, or in the gnu form as a
 // line about file.
 void Say(const ListerSettings& settings, const std::string& file, const std::string& text) {
@@ -55,7 +41,7 @@ void Fail(const ListerSettings& settings, const std::string& file, const char* f
 void Fail(const ListerSettings& settings, const std::string& file, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = Formatted(format, args);
+  std::string text = FormatMessage(format, args);
   va_end(args);
   Say(settings, file, text);
 }
@@ -77,7 +63,7 @@ void Warn(const ListerSettings& settings, const char* format, ...) {
   if (settings.noWarnings) return;
   va_list args;
   va_start(args, format);
-  std::string text = Formatted(format, args);
+  std::string text = FormatMessage(format, args);
   va_end(args);
   Say(settings, settings.tapName, text);
 }
@@ -128,7 +114,7 @@ struct Notes {
 void Notes::Add(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  lines.push_back(Formatted(format, args));
+  lines.push_back(FormatMessage(format, args));
   va_end(args);
 }
 
