@@ -10,12 +10,16 @@ namespace {
 constexpr uint8_t DATA_FLAG = 0xFF;
 constexpr uint8_t CODE_TYPE = 3;
 
+std::string TrimmedName(const std::string& name) {
+  std::string trimmed = name;
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+  return trimmed;
+}
 
 }  // namespace
 
 std::string SafeNamePart(const std::string& name) {
-  std::string safe = name;
-  while (!safe.empty() && safe.back() == ' ') safe.pop_back();
+  std::string safe = TrimmedName(name);
   for (char& c : safe) {
     uint8_t b = static_cast<uint8_t>(c);
     bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
@@ -32,12 +36,6 @@ std::string FilePart(int number, const std::string& name) {
   std::string safe = SafeNamePart(name);
   std::string part = std::to_string(number);
   return safe.empty() ? part : part + "-" + safe;
-}
-
-std::string TrimmedName(const std::string& name) {
-  std::string trimmed = name;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-  return trimmed;
 }
 
 // The option for a CODE file, when tambrix reads it back as this file,
@@ -66,7 +64,7 @@ std::string CodeOption(const std::string& path, unsigned start, const std::strin
 long FirstProgram(const TapImage& tap) {
   const std::vector<TapBlock>& blocks = tap.blocks;
   for (size_t i = 0; i + 1 < blocks.size(); ++i) {
-    if (IsHeaderBlock(blocks[i]) && blocks[i].bytes[1] == 0 && BlockFlag(blocks[i + 1]) == DATA_FLAG) {
+    if (IsProgramHeader(blocks[i]) && BlockFlag(blocks[i + 1]) == DATA_FLAG) {
       return static_cast<long>(i);
     }
   }
