@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "support/run_binary.h"
@@ -25,34 +26,46 @@ size_t FailingWrite(const void* data, size_t size, FILE* output) {
   return WriteToFile(data, size, output);
 }
 
-TEST(WriteFaults, EveryWriteFailsInTurn) {
-  std::string dir = testing::TempDir() + "tbx-faults-" + std::to_string(getpid());
-  std::string source = dir + ".bas", output = dir + ".tap";
-  std::ofstream(source) << "10 REM one\n20 REM two\n30 STOP\n";
-  const char* argv[] = {"tambrix", "-q", source.c_str(), output.c_str()};
-  // Header, three records, checksum byte, rewritten header: six writes.
+// Runs tambrix with argv once for each of its `writes` writes failing (whole
+// and halfway), then once more with all of them going through: a failed
+// write must end with the write error and status 1; the run that fails no
+// write ends with status 0 and a tape that `sound` judges.
+template <typename Sound>
+void FailEachWriteInTurn(const std::vector<const char*>& argv, const std::string& output,
+                         int writes, Sound sound) {
   for (bool half : {false, true}) {
-    for (int n = 1; n <= 7; ++n) {
+    for (int n = 1; n <= writes + 1; ++n) {
       SCOPED_TRACE(testing::Message() << "write " << n << (half ? " half" : ""));
       callsSoFar = 0;
       failAt = n;
       partial = half;
       tapWrite = FailingWrite;
       testing::internal::CaptureStderr();
-      int status = TambrixMain(4, argv);
+      int status = TambrixMain(static_cast<int>(argv.size()), argv.data());
       std::string err = testing::internal::GetCapturedStderr();
       tapWrite = WriteToFile;
       std::string tap = ReadFile(output);
-      if (n <= 6) {
+      if (n <= writes) {
         EXPECT_EQ(1, status);
         EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
       } else {
         EXPECT_EQ(0, status);
-        EXPECT_EQ("", ValidateTap(tap));
-        EXPECT_EQ(3u, TapBodies(tap).size());
+        sound(tap, err);
       }
     }
   }
+}
+
+TEST(WriteFaults, EveryWriteFailsInTurn) {
+  std::string dir = testing::TempDir() + "tbx-faults-" + std::to_string(getpid());
+  std::string source = dir + ".bas", output = dir + ".tap";
+  std::ofstream(source) << "10 REM one\n20 REM two\n30 STOP\n";
+  // Header, three records, checksum byte, rewritten header: six writes.
+  FailEachWriteInTurn({"tambrix", "-q", source.c_str(), output.c_str()}, output, 6,
+                      [](const std::string& tap, const std::string&) {
+                        EXPECT_EQ("", ValidateTap(tap));
+                        EXPECT_EQ(3u, TapBodies(tap).size());
+                      });
   unlink(source.c_str());
   unlink(output.c_str());
 }
@@ -65,31 +78,13 @@ TEST(WriteFaults, WholeTapeEveryWriteFailsInTurn) {
   std::ofstream(source) << "10 CLEAR 32767: LOAD \"\" CODE: RANDOMIZE USR 32768\n";
   std::ofstream(code) << "\xC9";
   std::string option = "--code=" + code + "@32768";
-  const char* argv[] = {"tambrix", "-q", source.c_str(), output.c_str(), option.c_str()};
   // Header, one record, checksum byte, blocks, rewritten header: five writes.
-  for (bool half : {false, true}) {
-    for (int n = 1; n <= 6; ++n) {
-      SCOPED_TRACE(testing::Message() << "write " << n << (half ? " half" : ""));
-      callsSoFar = 0;
-      failAt = n;
-      partial = half;
-      tapWrite = FailingWrite;
-      testing::internal::CaptureStderr();
-      int status = TambrixMain(5, argv);
-      std::string err = testing::internal::GetCapturedStderr();
-      tapWrite = WriteToFile;
-      std::string tap = ReadFile(output);
-      if (n <= 5) {
-        EXPECT_EQ(1, status);
-        EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
-      } else {
-        EXPECT_EQ(0, status);
-        EXPECT_EQ("", err);
-        EXPECT_EQ("", ValidateWholeTape(tap));
-        EXPECT_EQ(24u + 36 + 1 + 21 + 5, tap.size());  // a record of 36 bytes
-      }
-    }
-  }
+  FailEachWriteInTurn({"tambrix", "-q", source.c_str(), output.c_str(), option.c_str()},
+                      output, 5, [](const std::string& tap, const std::string& err) {
+                        EXPECT_EQ("", err);
+                        EXPECT_EQ("", ValidateWholeTape(tap));
+                        EXPECT_EQ(24u + 36 + 1 + 21 + 5, tap.size());  // a record of 36 bytes
+                      });
   unlink(source.c_str());
   unlink(output.c_str());
   unlink(code.c_str());
