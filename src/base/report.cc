@@ -18,6 +18,12 @@ std::string FormatMessage(const char* format, va_list args) {
   return text;
 }
 
+bool ParseDiagnosticsValue(const char* value, bool& gnu) {
+  if (std::strcmp(value, "gnu") != 0 && std::strcmp(value, "plain") != 0) return false;
+  gnu = value[0] == 'g';
+  return true;
+}
+
 namespace {
 
 void Hold(RunState& run, std::string text) {

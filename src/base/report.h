@@ -17,6 +17,10 @@
 
 #include "base/run_state.h"
 
+// The value of --diagnostics: "gnu" sets gnu, "plain" clears it; false for
+// anything else.
+bool ParseDiagnosticsValue(const char* value, bool& gnu);
+
 // What vprintf would print, as a string.
 std::string FormatMessage(const char* format, va_list args)
     __attribute__((format(printf, 1, 0)));

@@ -118,14 +118,7 @@ bool SetAutostart(CommandLine& cl, const char* value) {
 }
 
 bool SetDiagnostics(CommandLine& cl, const char* value) {
-  if (std::strcmp(value, "gnu") == 0) {
-    cl.run->settings.gnuDiagnostics = true;
-  } else if (std::strcmp(value, "plain") == 0) {
-    cl.run->settings.gnuDiagnostics = false;
-  } else {
-    return false;
-  }
-  return true;
+  return ParseDiagnosticsValue(value, cl.run->settings.gnuDiagnostics);
 }
 
 constexpr LongOption<CommandLine> kLongOptions[] = {

@@ -400,14 +400,7 @@ bool SetBlocks(ListerCommandLine& cl, const char* dir) {
 }
 
 bool SetDiagnostics(ListerCommandLine& cl, const char* value) {
-  if (std::strcmp(value, "gnu") == 0) {
-    cl.settings.gnuDiagnostics = true;
-  } else if (std::strcmp(value, "plain") == 0) {
-    cl.settings.gnuDiagnostics = false;
-  } else {
-    return false;
-  }
-  return true;
+  return ParseDiagnosticsValue(value, cl.settings.gnuDiagnostics);
 }
 
 const LongOption<ListerCommandLine> kLongOptions[] = {
