@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/char_class.h"
+#include "tokeniser/keyword.h"
 #include "tokeniser/token_table.h"
 
 namespace {
@@ -31,30 +32,16 @@ constexpr Spelling kSpellings[] = {
 };
 
 // The keyword whose name the text at `at` spells in other letter case, if
-// any: "print" for PRINT, "go to" for GO TO.
+// any: "print" for PRINT, "go to" for GO TO. The keyword search itself
+// decides, as -c would read the text.
 const char* KeywordInOtherCase(const std::string& line, size_t at) {
-  const char* best = nullptr;
-  size_t bestLength = 0;
-  for (int code = 0xA3; code <= 0xFF; ++code) {
-    const char* name = TokenTable[static_cast<size_t>(code)].name;
-    size_t length = std::strlen(name);
-    if (length <= bestLength || !IsLetter(static_cast<unsigned char>(name[0]))) continue;
-    if (line.size() - at < length) continue;
-    bool same = true, exact = true;
-    for (size_t i = 0; i < length && same; ++i) {
-      same = Upper(line[at + i]) == name[i];
-      exact = exact && line[at + i] == name[i];
-    }
-    if (!same || exact) continue;
-    // "printer" is no PRINT: the keyword's last letter may not run on.
-    if (IsLetter(static_cast<unsigned char>(name[length - 1])) && at + length < line.size() &&
-        IsLetter(static_cast<unsigned char>(line[at + length]))) {
-      continue;
-    }
-    best = name;
-    bestLength = length;
-  }
-  return best;
+  RunState anyCase;
+  anyCase.settings.caseIndependent = true;
+  const char* cursor = line.c_str() + at;
+  uint8_t token = 0;
+  if (MatchKeyword(anyCase, 0, true, cursor, token) != 1 || token == ':') return nullptr;
+  const char* name = TokenTable[token].name;
+  return std::strncmp(line.c_str() + at, name, std::strlen(name)) != 0 ? name : nullptr;
 }
 
 // "'é' (U+00E9)" for a whole UTF-8 character at `at`; empty otherwise.
