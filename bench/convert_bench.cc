@@ -13,7 +13,7 @@
 
 #include "driver/command_line.h"
 #include "driver/line_loop.h"
-#include "tape/tap_writer.h"
+#include "media/tap_writer.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "base/report.h"
 #include "driver/line_loop.h"
 #include "loader/loader_check.h"
-#include "tape/blocks.h"
-#include "tape/tap_writer.h"
+#include "media/blocks.h"
+#include "media/tap_writer.h"
 #include "tokeniser/labels.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/run_state.h"
-#include "tape/blocks.h"
+#include "media/blocks.h"
 
 struct CommandLine {
   std::string sourceName, outputName;

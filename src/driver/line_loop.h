@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/run_state.h"
-#include "tape/tap_writer.h"
+#include "media/tap_writer.h"
 
 // Reads and converts the whole source, writing each line's record through
 // the TAP writer; leaves run.conversion's conversionOk and sourceLineCount.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "lister/shell_word.h"
-#include "tape/blocks.h"
+#include "media/blocks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/tap_reader.h"
+#include "media/tap_reader.h"
 
 struct BlockFile {
   std::string path;      // DIR/NAME

@@ -17,7 +17,7 @@
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
-#include "tape/tap_reader.h"
+#include "media/tap_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/report.h"
 #include "loader/statements.h"
-#include "tape/tap_reader.h"
+#include "media/tap_reader.h"
 #include "tokeniser/token_table.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/run_state.h"
-#include "tape/blocks.h"
+#include "media/blocks.h"
 
 // Where the program stands on its tape.
 struct LoaderTape {

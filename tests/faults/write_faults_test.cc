@@ -11,7 +11,7 @@
 
 #include "driver/command_line.h"
 #include "support/run_binary.h"
-#include "tape/tap_writer.h"
+#include "media/tap_writer.h"
 
 namespace {
 

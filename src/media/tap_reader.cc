@@ -1,4 +1,4 @@
-#include "tape/tap_reader.h"
+#include "media/tap_reader.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // block and one data block of LineRecords, streamed line by line into a
 // regular file (the header rewritten at the end), or built in memory and
 // written in one go where the output cannot be rewound (inMemory). The
-// blocks of a whole tape (tape/blocks.h) follow the program.
+// blocks of a whole tape (media/blocks.h) follow the program.
 #pragma once
 
 #include <cstddef>

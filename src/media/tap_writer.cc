@@ -1,4 +1,4 @@
-#include "tape/tap_writer.h"
+#include "media/tap_writer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tape/blocks.h"
+#include "media/blocks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "base/report.h"
-#include "tape/tap_reader.h"
+#include "media/tap_reader.h"
 
 namespace {
 

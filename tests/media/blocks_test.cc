@@ -1,5 +1,5 @@
 // The values of the block options, and the bytes a block becomes.
-#include "tape/blocks.h"
+#include "media/blocks.h"
 
 #include <gtest/gtest.h>
 
