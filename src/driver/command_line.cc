@@ -98,8 +98,16 @@ bool SetLabels(CommandLine& cl, const char* value) {
   if (!value) return true;
   if (!ReadSmallNumber(value, settings.labelStart)) return false;
   if (*value == '\0') return true;
+  settings.labelStepGiven = true;
   return *value++ == ',' && ReadSmallNumber(value, settings.labelStep) &&
          settings.labelStep > 0 && *value == '\0';
+}
+
+// --dialect=zmakebas|tambrix
+bool SetDialect(CommandLine& cl, const char* value) {
+  bool zmakebas = std::strcmp(value, "zmakebas") == 0;
+  cl.run->settings.zmakebas = zmakebas;
+  return zmakebas || std::strcmp(value, "tambrix") == 0;
 }
 
 // --autostart=LINE, or =@name in label mode
@@ -142,6 +150,9 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
      "no line numbers needed: labels; lines numbered from START by STEP", SetLabels},
     {"autostart", OptionValue::REQUIRED, "LINE",
      "auto-start line as -a does; @label with --labels", SetAutostart},
+    {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
+     "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
+     SetDialect},
 };
 
 // Label mode changes what -a takes wherever --labels stands among the
