@@ -83,9 +83,9 @@ def compare(tambrix, path, labels, verbose):
         zargs = ['zmakebas', '-o', z] + (['-l'] if labels else []) + [path]
         targs = [tambrix, '-q', '-n', '--dialect=zmakebas'] + (['--labels'] if labels else []) + [path, t]
         try:
-            zr = subprocess.run(zargs, capture_output=True, timeout=10)
+            zr = subprocess.run(zargs, capture_output=True, timeout=3)
         except subprocess.TimeoutExpired:
-            return 'zmakebas-fails', 'no result in 10 seconds', 0, 0, 0
+            return 'zmakebas-fails', 'no result in 3 seconds', 0, 0, 0
         tr = subprocess.run(targs, capture_output=True)
         if zr.returncode != 0 or not os.path.exists(z):
             return 'zmakebas-fails', zr.stderr.decode(errors='replace').strip(), 0, 0, 0
