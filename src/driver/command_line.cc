@@ -433,6 +433,19 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
+  // Writing the tape would spoil a block file that is the output, before
+  // it is read or, appended, while it is.
+  for (const BlockRequest& request : cl.blocks) {
+    struct stat blockStat;
+    if (outputExists && stat(request.file.c_str(), &blockStat) == 0 &&
+        SameFile(outputStat, blockStat) && (!toStandardOutput || S_ISREG(blockStat.st_mode))) {
+      ReportError(run, "ERROR - Output file %s is block file %s\n", outputName.c_str(),
+                  request.file.c_str());
+      if (gnu) FlushMessages(run);
+      CloseUnlessStandard(source);
+      return 1;
+    }
+  }
   // Every block file is read and judged, and a tape to append to checked,
   // before the output is touched.
   std::vector<TapeBlock> blocks;
