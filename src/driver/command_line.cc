@@ -466,7 +466,7 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  if (output.original >= 0 && !CheckExistingTape(run, output.target, existing)) {
+  if (output.original >= 0 && !CheckExistingTape(run, outputName, output.original, existing)) {
     if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;
