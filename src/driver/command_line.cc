@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/long_options.h"
+#include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
 #include "loader/loader_check.h"
@@ -432,41 +433,57 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  // Every block file is read and judged, and a tape to append to checked,
-  // before the output is touched.
-  std::vector<TapeBlock> blocks;
-  ExistingTape existing;
-  if (!BuildTapeBlocks(run, cl.blocks, blocks) ||
-      (cl.append && !toStandardOutput && outputExists && S_ISREG(outputStat.st_mode) &&
-       !CheckExistingTape(run, outputName, existing))) {
-    if (gnu) FlushMessages(run);
-    CloseUnlessStandard(source);
-    return 1;
-  }
-  // An appended tape is opened only once the program is whole.
-  FILE* output = nullptr;
-  if (!cl.append) {
-    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
-    if (!output) {
-      ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
+  // Writing the tape would spoil a block file that is the output, before
+  // it is read or, appended, while it is.
+  for (const BlockRequest& request : cl.blocks) {
+    struct stat blockStat;
+    if (outputExists && stat(request.file.c_str(), &blockStat) == 0 &&
+        SameFile(outputStat, blockStat) && (!toStandardOutput || S_ISREG(blockStat.st_mode))) {
+      ReportError(run, "ERROR - Output file %s is block file %s\n", outputName.c_str(),
+                  request.file.c_str());
+      if (gnu) FlushMessages(run);
       CloseUnlessStandard(source);
       return 1;
     }
   }
+  // Every block file is read and judged, and a tape to append to checked,
+  // before the output is touched.
+  std::vector<TapeBlock> blocks;
+  if (!BuildTapeBlocks(run, cl.blocks, blocks)) {
+    if (gnu) FlushMessages(run);
+    CloseUnlessStandard(source);
+    return 1;
+  }
+  // The output never shows before it is whole: it is written beside the
+  // old file and takes its place at the end (base/output_file.h). An
+  // appended tape is locked from its check to the end of the write.
+  OutputFile output;
+  ExistingTape existing;
+  if (!OpenOutputFile(outputName, output, cl.append ? OutputMode::APPEND : OutputMode::REPLACE)) {
+    ReportSystemError(run, cl.append ? "ERROR - Cannot open output file"
+                                     : "ERROR - Cannot create output file",
+                      outputName.c_str());
+    CloseUnlessStandard(source);
+    return 1;
+  }
+  if (output.original >= 0 && !CheckExistingTape(run, output.target, existing)) {
+    if (gnu) FlushMessages(run);
+    CloseUnlessStandard(source);
+    return 1;
+  }
   TapWriter writer;
   // Only a regular file can be rewound to take the finished header.
-  writer.inMemory = cl.append || toStandardOutput ||
-                    fstat(fileno(output), &outputStat) != 0 || !S_ISREG(outputStat.st_mode);
-  // A whole program fits the buffer, so it goes out in one or two writes.
-  if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
+  writer.inMemory = cl.append || output.standardOutput ||
+                    fstat(fileno(output.stream), &outputStat) != 0 ||
+                    !S_ISREG(outputStat.st_mode);
   AppendTapBlocks(blocks, writer.blocksBehind);
   bool wholeTape = cl.append || !cl.blocks.empty();
   bool checkLoader = (wholeTape || cl.checkLoader) && !run.settings.noWarnings &&
                      run.settings.syntaxCheck;
   std::vector<uint8_t> program;
-  BeginTapFile(run, writer, output);
+  BeginTapFile(run, writer, output.stream);
   if (!writer.writeFailed) {
-    ConvertListing(run, source, writer, output, checkLoader ? &program : nullptr);
+    ConvertListing(run, source, writer, output.stream, checkLoader ? &program : nullptr);
   }
   if (chatter) {
     std::fputs("\r                                     \r", run.messageStream);
@@ -477,33 +494,26 @@ int TambrixMain(int argc, const char* const* argv) {
     LoaderTape tape{existing.blocks + 3, !existing.holdsProgram};
     CheckLoader(run, program, blocks, tape);
   }
-  if (cl.append) {
-    // A failed conversion appends nothing: the tape stays as it was.
-    if (!run.conversion.conversionOk) {
-      if (!run.settings.quiet) PrintSummary(run);
-      if (gnu) FlushMessages(run);
-      std::fflush(run.messageStream);
-      CloseUnlessStandard(source);
-      return 1;
-    }
-    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "ab");
-    if (!output) {
-      ReportSystemError(run, "ERROR - Cannot open output file", outputName.c_str());
-      CloseUnlessStandard(source);
-      return 1;
-    }
-  }
-  FinishResult finish = FinishTapFile(run, writer, output, writtenName.c_str());
-  if (finish != FinishResult::COMPLETE) {
+  // A failed conversion appends nothing: the tape stays as it was.
+  if (cl.append && !run.conversion.conversionOk) {
+    AbandonOutputFile(output);
+    if (!run.settings.quiet) PrintSummary(run);
+    if (gnu) FlushMessages(run);
+    std::fflush(run.messageStream);
     CloseUnlessStandard(source);
-    CloseUnlessStandard(output);
+    return 1;
+  }
+  FinishResult finish = FinishTapFile(run, writer, output.stream, writtenName.c_str());
+  if (finish != FinishResult::COMPLETE) {
+    AbandonOutputFile(output);
+    CloseUnlessStandard(source);
     return 1;
   }
   if (!run.settings.quiet) PrintSummary(run);
   if (gnu) FlushMessages(run);
   std::fflush(run.messageStream);
   CloseUnlessStandard(source);
-  if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
+  if (!CommitOutputFile(output)) {
     ReportSystemError(run, "ERROR - Write error", writtenName.c_str());
     return 1;
   }
