@@ -397,12 +397,17 @@ bool UsesLabelMode(const Document& document, const CheckSettings& settings) {
   if (settings.labels != CheckSettings::Labels::AUTO) {
     return settings.labels == CheckSettings::Labels::ON;
   }
+  bool first = true;
   for (size_t i = 0; i < document.lines.size(); ++i) {
     const std::string& text = document.lines[i].text;
     size_t at = i == 0 && text.compare(0, 3, kBom) == 0 ? 3 : 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
     if (at == text.size()) continue;
-    return !IsDigitChar(text[at]);
+    if (first && !IsDigitChar(text[at])) return true;
+    first = false;
+    // A label defined at the start of a line: the listing has labels,
+    // whatever line numbers it keeps.
+    if (text[at] == '@' && LabelNameLength(text.c_str() + at + 1) > 0) return true;
   }
   return false;
 }

@@ -47,6 +47,7 @@ Json Capabilities(const Server& server) {
       {"renameProvider", {{"prepareProvider", true}}},
       {"documentFormattingProvider", true},
       {"documentRangeFormattingProvider", true},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source", "refactor.rewrite"}}}},
   };
 }
 
