@@ -34,7 +34,8 @@ struct CleanupSlot {
 };
 CleanupSlot cleanupSlots[CLEANUP_SLOTS];
 
-constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
+// SIGXFSZ: a file-size limit (ulimit -f) reached while the temporary grows.
+constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ};
 
 extern "C" void RemoveTemporariesAndDie(int signal) {
   for (CleanupSlot& slot : cleanupSlots) {

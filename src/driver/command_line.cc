@@ -100,8 +100,16 @@ bool SetLabels(CommandLine& cl, const char* value) {
   if (!value) return true;
   if (!ReadSmallNumber(value, settings.labelStart)) return false;
   if (*value == '\0') return true;
+  settings.labelStepGiven = true;
   return *value++ == ',' && ReadSmallNumber(value, settings.labelStep) &&
          settings.labelStep > 0 && *value == '\0';
+}
+
+// --dialect=zmakebas|tambrix
+bool SetDialect(CommandLine& cl, const char* value) {
+  bool zmakebas = std::strcmp(value, "zmakebas") == 0;
+  cl.run->settings.zmakebas = zmakebas;
+  return zmakebas || std::strcmp(value, "tambrix") == 0;
 }
 
 // --autostart=LINE, or =@name in label mode
@@ -198,6 +206,9 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
     {"boot", OptionValue::NONE, nullptr,
      "dsk, trd, scl, mdr: the program is the file the machine starts (DISK, boot, run)",
      AskBoot},
+    {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
+     "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
+     SetDialect},
 };
 
 // Label mode changes what -a takes wherever --labels stands among the
@@ -533,7 +544,7 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  if (output.original >= 0 && !CheckExistingTape(run, output.target, existing)) {
+  if (output.original >= 0 && !CheckExistingTape(run, outputName, output.original, existing)) {
     if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -260,9 +261,17 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
 
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
+// The most of a TAP file that is read: far above any real tape (a tape
+// of every block a Spectrum 128 can save in one go is under 1 MiB), so
+// that /dev/zero or a wrong file of gigabytes ends with a message instead
+// of the memory. A reader of another medium reads under a bound of its own
+// (a WAV file is decoded as it streams, so no bound at all).
+constexpr size_t MAX_TAP_INPUT = size_t{16} << 20;
+
 // "-" is standard input. st: the file read, to tell it from the output.
-bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st,
-                   const ListerSettings& settings) {
+// Reads at most `most` bytes and one more, to know there are more.
+bool ReadWholeFile(const std::string& name, const std::string& shown, size_t most,
+                   std::string& contents, struct stat& st, const ListerSettings& settings) {
   bool fromStdin = name == "-";
   FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -274,13 +283,23 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
     FailSystem(settings, settings.tapName, "ERROR - Cannot open source file");
     return false;
   }
-  char buf[65536];
+  std::vector<char> buffer(1 << 16);
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) contents.append(buf, n);
+  while (contents.size() <= most &&
+         (n = std::fread(buffer.data(), 1,
+                         std::min(buffer.size(), most + 1 - contents.size()), in)) > 0) {
+    contents.append(buffer.data(), n);
+  }
   bool failed = std::ferror(in) != 0;
   if (!fromStdin) std::fclose(in);
   if (failed) {
     FailSystem(settings, settings.tapName, "ERROR - Read error");
+    return false;
+  }
+  if (contents.size() > most) {
+    Fail(settings, settings.tapName,
+         "ERROR - %s is larger than %zu MiB, more than any tape holds\n", shown.c_str(),
+         most >> 20);
     return false;
   }
   return true;
@@ -683,7 +702,7 @@ int ListerMain(int argc, const char* const* argv) {
   settings.tapName = fromStdin ? "<stdin>" : cl.inName;
   std::string image;
   struct stat inStat = {};
-  if (!ReadWholeFile(cl.inName, image, inStat, settings)) return 1;
+  if (!ReadWholeFile(cl.inName, shownIn, MAX_TAP_INPUT, image, inStat, settings)) return 1;
   if (!settings.split && !toStdout && IsSource(cl.outName, inStat, settings)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a

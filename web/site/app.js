@@ -229,7 +229,7 @@ function scheduleConversion() {
   typingTimer = setTimeout(convertNow, 120);
 }
 
-async function convertNow() {
+async function convertNow({ keepStatus = false } = {}) {
   if (converting) {
     again = true;
     return;
@@ -240,10 +240,13 @@ async function convertNow() {
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
+    if (!drawn) listingNote.textContent = 'The last listing that converted; this one has errors.';
     const errors = result.messages.filter((m) => m.severity === 'error').length;
-    say(result.exitStatus === 0
-      ? `Converted: ${result.tape.length} bytes of tape.`
-      : `Not converted: ${errors || 'an'} error${errors === 1 ? '' : 's'}.`);
+    if (!keepStatus) {
+      say(result.exitStatus === 0
+        ? `Converted: ${result.tape.length} bytes of tape.`
+        : `Not converted: ${errors || 'an'} error${errors === 1 ? '' : 's'}.`);
+    }
     conversions += 1;
     document.body.dataset.conversions = String(conversions);
   } catch (failure) {
@@ -252,7 +255,7 @@ async function convertNow() {
     converting = false;
     if (again) {
       again = false;
-      convertNow();
+      convertNow({ keepStatus });
     }
   }
 }
@@ -367,7 +370,7 @@ async function takeFile(file) {
     listingFile = file.name;
     source.value = await file.text();
     say(`Opened ${file.name}.`);
-    convertNow();
+    convertNow({ keepStatus: true });
     return;
   }
   let result;
@@ -396,7 +399,7 @@ async function takeFile(file) {
       (result.switches ? `: tambrix ${result.switches}` : '') +
       (result.exitStatus === 3 ? ' (not everything comes back the same)' : '') + '.');
   imageMessages = result.messages;
-  await convertNow();
+  await convertNow({ keepStatus: true });
 }
 
 async function takeScreen(file) {
