@@ -115,7 +115,7 @@ bool ReadTzxFile(const std::string& file, Medium& medium, std::string& error) {
           medium.notes.push_back(About(index, id) + " holds no bytes, skipped");
           break;
         }
-        unsigned usedBits = id == 0x11 ? Byte(file, at + 14) : id == 0x14 ? Byte(file, at + 4) : 8;
+        unsigned usedBits = id == 0x11 ? Byte(file, at + 12) : id == 0x14 ? Byte(file, at + 4) : 8;
         if (usedBits != 8) {
           medium.notes.push_back(About(index, id) + " uses " + std::to_string(usedBits) +
                                  " bits of its last byte; the byte is read whole");
