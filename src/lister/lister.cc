@@ -345,6 +345,7 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
   Medium medium;
   std::string error;
   if (!ReadMedium(image, medium, error)) {
+    for (const std::string& note : medium.notes) Warn(settings, "WARNING - %s\n", note.c_str());
     if (error.empty()) {
       Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", fileName.c_str());
     } else {
@@ -732,6 +733,7 @@ int ListerMain(int argc, const char* const* argv) {
   bool read = isWav ? FinishWav(wav, error) : ReadMedium(image, medium, error);
   image.clear();
   if (!read) {
+    for (const std::string& note : medium.notes) Warn(settings, "WARNING - %s\n", note.c_str());
     if (error.empty()) {
       Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", shownIn.c_str());
     } else {

@@ -9,7 +9,7 @@ namespace {
 const char kSignature[] = "Compressed Square Wave\x1A";
 constexpr size_t SIGNATURE_LENGTH = sizeof kSignature - 1;
 // Far more pulse data than any tape: a zlib stream that claims more is refused.
-constexpr size_t MAX_PULSE_DATA = size_t{1} << 30;
+constexpr size_t MAX_PULSE_DATA = size_t{256} << 20;
 
 // Run-length pulses: a byte is a pulse of that many samples; 0 is followed
 // by the length as four bytes. Pieces may cut a long pulse anywhere.
@@ -66,7 +66,7 @@ bool DecodeCswPulses(const std::string& data, bool zrle, unsigned long rate, dou
     rle.Feed(bytes, n);
   });
   if (result == InflateResult::TOO_LARGE) {
-    error = "holds compressed pulses that expand beyond 1 GiB";
+    error = "holds compressed pulses that expand beyond 256 MiB";
     return false;
   }
   if (result == InflateResult::DAMAGED) {

@@ -154,7 +154,7 @@ def Typed(lines, text):
 class Spectrum:
     """Xvfb plus Fuse, both ended by close() whatever happened."""
 
-    def __init__(self, tape, romPath=ROM):
+    def __init__(self, tape, romPath=ROM, traps=True):
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="spectrum-screen-")
         self.glyphs = LoadCharset(romPath)
@@ -171,7 +171,8 @@ class Spectrum:
             self.procs.append(subprocess.Popen(
                 ["fuse-sdl", "--machine", "48", "--rom-48", romPath,
                  "--no-sound", "--no-autosave-settings", "--no-auto-load",
-                 "--no-confirm-actions", "--traps", "--fastload",
+                 # Without traps the ROM's own loader reads the tape's sound.
+                 "--no-confirm-actions", "--traps" if traps else "--no-traps", "--fastload",
                  "--graphics-filter", "normal", "--tape", os.path.abspath(tape)],
                 env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
                 stdout=self.fuseLog, stderr=subprocess.STDOUT,
@@ -311,10 +312,10 @@ class Spectrum:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def RunTape(tape, typeRun, timeout=60, png=None):
+def RunTape(tape, typeRun, timeout=60, png=None, traps=True):
     """Loads and runs a tape; returns the 24 screen lines once BASIC reports."""
     deadline = time.monotonic() + timeout
-    spectrum = Spectrum(tape)
+    spectrum = Spectrum(tape, traps=traps)
     try:
         # OpenSE BASIC's editor stays in L mode and tokenises typed words,
         # so commands are typed letter by letter, not as keyword keys.
