@@ -12,6 +12,7 @@
 #include "tokeniser/line.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
+#include "tokeniser/zmakebas_dialect.h"
 
 namespace {
 
@@ -244,16 +245,42 @@ void StopOnReadError(RunState& run) {
   run.conversion.conversionOk = false;
 }
 
+// The two listings read whole before their first line is converted: label
+// mode's and zmakebas's.
+bool ReadTextLine(RunState& run, LabelledListing& listing, const char* line, size_t length,
+                  int textLine) {
+  return ReadLabelledTextLine(run, listing, line, length, textLine);
+}
+bool ReadTextLine(RunState& run, ZmakebasListing& listing, const char* line, size_t length,
+                  int textLine) {
+  return ReadZmakebasTextLine(run, listing, line, length, textLine);
+}
+bool FinishListing(RunState& run, LabelledListing& listing) {
+  return FinishLabelledListing(run, listing);
+}
+bool FinishListing(RunState& run, ZmakebasListing& listing) {
+  return FinishZmakebasListing(run, listing);
+}
+bool RewriteLine(RunState& run, const LabelledListing& listing, LabelledLine& line,
+                 std::string& out) {
+  return RewriteLabelledLine(run, listing, line, out);
+}
+bool RewriteLine(RunState& run, const ZmakebasListing& listing, LabelledLine& line,
+                 std::string& out) {
+  return TranslateZmakebasLine(run, listing, line, out);
+}
+
 // Every text line is read, numbered and its definitions collected before
 // the first program line is converted: a label may be used before it is
 // defined. An error in that first pass leaves the tape without lines.
-void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
-                            std::vector<uint8_t>* program) {
+template <typename Listing>
+void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
+                         std::vector<uint8_t>* program) {
   LineReader reader{source};
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   ConversionState& state = run.conversion;
-  LabelledListing listing;
+  Listing listing;
   bool ok = true;
   while (ok && reader.ReadLine(line)) {
     ++state.sourceLineCount;
@@ -262,15 +289,14 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
       ReportError(run, "ERROR - Text line %d too long\n", state.sourceLineCount);
       ok = false;
     } else {
-      ok = ReadLabelledTextLine(run, listing, line.data(), line.size() - 1,
-                                state.sourceLineCount);
+      ok = ReadTextLine(run, listing, line.data(), line.size() - 1, state.sourceLineCount);
     }
   }
   if (ok && reader.failed) {
     StopOnReadError(run);
     return;
   }
-  ok = ok && FinishLabelledListing(run, listing);
+  ok = ok && FinishListing(run, listing);
   // The first pass's messages belong to the place in the text it names.
   if (run.settings.gnuDiagnostics) {
     FlushMessages(run, listing.fault.textLine, static_cast<size_t>(listing.fault.column));
@@ -286,9 +312,10 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
   for (LabelledLine& labelled : listing.lines) {
     // A line that fails leaves the text lines before it as the ones done.
     state.sourceLineCount = labelled.origin.textLine;
-    run.lineOrigin = &labelled.origin;
+    // Messages name the text line where the text gives no line numbers.
+    if (run.settings.labels) run.lineOrigin = &labelled.origin;
     if (run.settings.gnuDiagnostics) SetSpot(run, Spot::NONE, 0);
-    ok = RewriteLabelledLine(run, listing, labelled, text);
+    ok = RewriteLine(run, listing, labelled, text);
     MessagePlace place{text.c_str(), &labelled};
     if (!ok) {
       if (run.settings.gnuDiagnostics) FlushLine(run, place, buffers.maps);
@@ -308,8 +335,12 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
 
 void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
                     std::vector<uint8_t>* program) {
+  if (run.settings.zmakebas) {
+    ConvertWholeListing<ZmakebasListing>(run, source, writer, output, program);
+    return;
+  }
   if (run.settings.labels) {
-    ConvertLabelledListing(run, source, writer, output, program);
+    ConvertWholeListing<LabelledListing>(run, source, writer, output, program);
     return;
   }
   LineReader reader{source};

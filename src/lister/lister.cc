@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "base/long_options.h"
+#include "base/output_file.h"
 #include "base/report.h"
 #include "lister/label_listing.h"
 #include "lister/block_files.h"
@@ -287,12 +289,20 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
 
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
+// The most of a TAP file that is read: far above any real tape (a tape
+// of every block a Spectrum 128 can save in one go is under 1 MiB), so
+// that /dev/zero or a wrong file of gigabytes ends with a message instead
+// of the memory. A reader of another medium reads under a bound of its own
+// (a WAV file is decoded as it streams, so no bound at all).
+constexpr size_t MAX_TAP_INPUT = size_t{16} << 20;
+
 // "-" is standard input. st: the file read, to tell it from the output.
-// A recording is decoded as it is read, never held whole; anything else
-// is read into contents for ReadMedium. wav: the recording's decoder,
-// started when the file is one.
-bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st,
-                   const ListerSettings& settings, Medium& medium, WavDecoder& wav, bool& isWav) {
+// Reads at most `most` bytes and one more, to know there are more. A
+// recording is decoded as it is read, never held whole and never bounded;
+// wav is its decoder, started (isWav) when the file is one.
+bool ReadWholeFile(const std::string& name, const std::string& shown, size_t most,
+                   std::string& contents, struct stat& st, const ListerSettings& settings,
+                   Medium& medium, WavDecoder& wav, bool& isWav) {
   bool fromStdin = name == "-";
   FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -304,15 +314,18 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
     FailSystem(settings, settings.tapName, "ERROR - Cannot open source file");
     return false;
   }
-  char buf[65536];
+  std::vector<char> buffer(1 << 16);
   size_t n;
   isWav = false;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+  while ((isWav || contents.size() <= most) &&
+         (n = std::fread(buffer.data(), 1,
+                         isWav ? buffer.size() : std::min(buffer.size(), most + 1 - contents.size()),
+                         in)) > 0) {
     if (isWav) {
-      FeedWav(wav, buf, n);
+      FeedWav(wav, buffer.data(), n);
       continue;
     }
-    contents.append(buf, n);
+    contents.append(buffer.data(), n);
     if (contents.size() >= 12 && contents.size() - n < 12 && IsWavFile(contents)) {
       isWav = true;
       StartWav(wav, medium);
@@ -324,6 +337,12 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
   if (!fromStdin) std::fclose(in);
   if (failed) {
     FailSystem(settings, settings.tapName, "ERROR - Read error");
+    return false;
+  }
+  if (contents.size() > most) {
+    Fail(settings, settings.tapName,
+         "ERROR - %s is larger than %zu MiB, more than any tape holds\n", shown.c_str(),
+         most >> 20);
     return false;
   }
   return true;
@@ -636,15 +655,71 @@ bool IsSource(const std::string& outName, const struct stat& inStat,
   return true;
 }
 
-// Writes text to out and closes it, unless it is standard output; a
-// failure is about the file `name`.
-bool WriteListing(const std::string& text, FILE* out, const std::string& failure,
-                  const ListerSettings& settings, const std::string& name) {
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written &= std::fflush(out) == 0;
-  if (out != stdout) written &= std::fclose(out) == 0;
-  if (!written) FailSystem(settings, name, failure);
-  return written;
+// Writes text to the file `name` ("-" standard output) through an
+// OutputFile, so that a failure leaves the old file; createFailure and
+// writeFailure are the messages, about the file `shown`.
+bool WriteOutput(const std::string& name, const std::string& text,
+                 const std::string& createFailure, const std::string& writeFailure,
+                 const ListerSettings& settings, const std::string& shown) {
+  OutputFile out;
+  if (!OpenOutputFile(name, out)) {
+    FailSystem(settings, shown, createFailure);
+    return false;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), out.stream) != text.size() ||
+      !CommitOutputFile(out)) {
+    FailSystem(settings, shown, writeFailure);
+    return false;
+  }
+  return true;
+}
+
+// Whether two names lead to one file: the same file where both exist, else
+// the same last part in the same folder (where the folder exists).
+std::string PlaceOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    std::string place = std::string(real) + "/" + last;
+    std::free(real);
+    return place;
+  }
+  // A folder still to be made: the name without its empty and "." parts.
+  std::string place;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") place += (place.empty() && path[0] != '/' ? "" : "/") + part;
+    at = end + 1;
+  }
+  return place;
+}
+
+bool SamePlace(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  bool haveA = stat(a.c_str(), &sa) == 0, haveB = stat(b.c_str(), &sb) == 0;
+  if (haveA && haveB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return haveA == haveB && PlaceOf(a) == PlaceOf(b);
+}
+
+// --blocks: before anything is written, no block file may be the tape
+// listed or the listing itself (written first, it would then be lost).
+bool BlockFilesClash(const ListerCommandLine& cl, const Medium& medium,
+                     const struct stat& inStat, bool toStdout) {
+  const ListerSettings& settings = cl.settings;
+  BlockPlan plan = PlanBlockFiles(medium.tape, settings.blocksDir);
+  for (const BlockFile& file : plan.files) {
+    if (IsSource(file.path, inStat, settings)) return true;
+    if (!toStdout && SamePlace(cl.outName, file.path)) {
+      Fail(settings, cl.outName, "ERROR - Output file %s is block file %s\n",
+           cl.outName.c_str(), file.path.c_str());
+      return true;
+    }
+  }
+  return false;
 }
 
 // --blocks: the blocks behind the first program into files, then the one
@@ -655,9 +730,6 @@ bool WriteWholeTape(const ListerCommandLine& cl, const Medium& medium,
   const ListerSettings& settings = cl.settings;
   const TapImage& tap = medium.tape;
   BlockPlan plan = PlanBlockFiles(tap, settings.blocksDir);
-  for (const BlockFile& file : plan.files) {
-    if (IsSource(file.path, inStat, settings)) return false;
-  }
   struct stat st = {};
   if (stat(settings.blocksDir.c_str(), &st) != 0 &&
       mkdir(settings.blocksDir.c_str(), 0777) != 0) {
@@ -665,13 +737,8 @@ bool WriteWholeTape(const ListerCommandLine& cl, const Medium& medium,
     return false;
   }
   for (const BlockFile& file : plan.files) {
-    FILE* out = std::fopen(file.path.c_str(), "wb");
-    if (!out) {
-      FailSystem(settings, file.path, "ERROR - Cannot create block file " + file.path);
-      return false;
-    }
-    if (!WriteListing(file.contents, out, "ERROR - Write error in " + file.path, settings,
-                      file.path)) {
+    if (!WriteOutput(file.path, file.contents, "ERROR - Cannot create block file " + file.path,
+                     "ERROR - Write error in " + file.path, settings, file.path)) {
       return false;
     }
   }
@@ -682,11 +749,13 @@ bool WriteWholeTape(const ListerCommandLine& cl, const Medium& medium,
   const std::string& dir = settings.blocksDir;
   std::string folder = dir.back() == '/' ? dir : dir + "/";
   std::string base = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
-  // Never the tape being listed: a rebuild that differs would lose it.
+  // Never the tape being listed: a rebuild that differs would lose it; nor
+  // the listing, which the rebuild reads.
   std::string tape = folder + base + ".tap";
   struct stat tapeStat = {};
-  if (stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
-      tapeStat.st_ino == inStat.st_ino) {
+  if ((stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
+       tapeStat.st_ino == inStat.st_ino) ||
+      (!toStdout && SamePlace(tape, cl.outName))) {
     tape = folder + base + "-rebuilt.tap";
   }
   std::string command = "tambrix" + program.switches + " " +
@@ -724,7 +793,10 @@ int ListerMain(int argc, const char* const* argv) {
   Medium medium;
   WavDecoder wav;
   bool isWav = false;
-  if (!ReadWholeFile(cl.inName, image, inStat, settings, medium, wav, isWav)) return 1;
+  if (!ReadWholeFile(cl.inName, shownIn, MAX_TAP_INPUT, image, inStat, settings, medium, wav,
+                     isWav)) {
+    return 1;
+  }
   if (!settings.split && !toStdout && IsSource(cl.outName, inStat, settings)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a
@@ -744,19 +816,16 @@ int ListerMain(int argc, const char* const* argv) {
   ListerTally tally;
   std::vector<ProgramListing> programs;
   if (!ListMedium(medium, shownIn, settings, tally, programs)) return 1;
+  if (settings.blocks && BlockFilesClash(cl, medium, inStat, toStdout)) return 1;
 
   if (settings.split) {
     for (const ProgramListing& program : programs) {
       if (IsSource(program.file, inStat, settings)) return 1;
     }
     for (const ProgramListing& program : programs) {
-      FILE* out = std::fopen(program.file.c_str(), "w");
-      if (!out) {
-        FailSystem(settings, program.file, "ERROR - Cannot create output file " + program.file);
-        return 1;
-      }
-      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file, settings,
-                        program.file)) {
+      if (!WriteOutput(program.file, program.text,
+                       "ERROR - Cannot create output file " + program.file,
+                       "ERROR - Write error in " + program.file, settings, program.file)) {
         return 1;
       }
     }
@@ -767,16 +836,11 @@ int ListerMain(int argc, const char* const* argv) {
       if (!listing.empty()) listing += "\n";
       listing += program.text;
     }
-    FILE* out = stdout;
     std::string outName = toStdout ? "<stdout>" : cl.outName;
-    if (!toStdout) {
-      out = std::fopen(cl.outName.c_str(), "w");
-      if (!out) {
-        FailSystem(settings, outName, "ERROR - Cannot create output file");
-        return 1;
-      }
+    if (!WriteOutput(toStdout ? "-" : cl.outName, listing, "ERROR - Cannot create output file",
+                     "ERROR - Write error", settings, outName)) {
+      return 1;
     }
-    if (!WriteListing(listing, out, "ERROR - Write error", settings, outName)) return 1;
   }
   bool exact = tally.exactPrograms == tally.programs && tally.unread == 0;
   if (settings.blocks && !WriteWholeTape(cl, medium, inStat, programs.front(), exact)) return 1;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 struct ListerSettings {
   bool quiet = false;       // -q: no line naming each program

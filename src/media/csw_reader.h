@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 #include "media/pulse_decoder.h"
 
 bool IsCswFile(const std::string& file);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsDskFile(const std::string& file);
 bool ReadDskFile(const std::string& file, Medium& medium, std::string& error);

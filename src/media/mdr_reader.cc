@@ -1,11 +1,10 @@
 #include "media/mdr_reader.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
-#include "media/mdr_layout.h"
-
-using namespace mdr;
+#include "media/mdr_sector.h"
 
 namespace {
 
@@ -14,25 +13,25 @@ const uint8_t* At(const std::string& file, size_t at) {
 }
 
 bool HeaderOk(const std::string& file, size_t sector) {
-  return (Byte(file, sector + HDFLAG) & 1) &&
-         Checksum(At(file, sector), HDCHK) == Byte(file, sector + HDCHK);
+  return (Byte(file, sector + MDR_HDFLAG) & MDR_HEADER_FLAG) &&
+         MdrChecksum(At(file, sector), MDR_HDCHK) == Byte(file, sector + MDR_HDCHK);
 }
 
 }  // namespace
 
 bool IsMdrFile(const std::string& file) {
-  size_t sectors = file.size() / SECTOR_BYTES;
-  size_t rest = file.size() % SECTOR_BYTES;
-  if (sectors == 0 || sectors > MAX_SECTORS || rest > 1) return false;
+  size_t sectors = file.size() / MDR_SECTOR_BYTES;
+  size_t rest = file.size() % MDR_SECTOR_BYTES;
+  if (sectors == 0 || sectors > MDR_SECTORS || rest > 1) return false;
   for (size_t s = 0; s < sectors; ++s) {
-    if (HeaderOk(file, s * SECTOR_BYTES)) return true;
+    if (HeaderOk(file, s * MDR_SECTOR_BYTES)) return true;
   }
   return false;
 }
 
 bool ReadMdrFile(const std::string& file, Medium& medium, std::string& error) {
   medium.kind = MediumKind::MDR;
-  size_t sectors = file.size() / SECTOR_BYTES;
+  size_t sectors = std::min<size_t>(file.size() / MDR_SECTOR_BYTES, MDR_SECTORS);
   if (sectors == 0) {
     error = "is a Microdrive cartridge image without a sector";
     return false;
@@ -46,26 +45,29 @@ bool ReadMdrFile(const std::string& file, Medium& medium, std::string& error) {
   std::vector<std::string> order;
   int badSectors = 0, twice = 0;
   for (size_t s = 0; s < sectors; ++s) {
-    size_t at = s * SECTOR_BYTES;
+    size_t at = s * MDR_SECTOR_BYTES;
     if (!HeaderOk(file, at)) continue;  // unformatted or damaged
-    unsigned flags = Byte(file, at + RECFLG);
-    unsigned length = Word(file, at + RECLEN);
-    bool inUse = (flags & LAST_RECORD) || length > 0;
+    unsigned flags = Byte(file, at + MDR_RECFLG);
+    unsigned length = Word(file, at + MDR_RECLEN);
+    bool inUse = (flags & MDR_RECORD_EOF) || length > 0;
     if (!inUse) continue;  // a free sector
-    if ((flags & 1) || Checksum(At(file, at + RECFLG), DESCHK - RECFLG) != Byte(file, at + DESCHK) ||
-        Checksum(At(file, at + DATA), DATA_BYTES) != Byte(file, at + DCHK) || length > DATA_BYTES) {
+    if ((flags & 1) ||
+        MdrChecksum(At(file, at + MDR_RECFLG), MDR_DESCHK - MDR_RECFLG) !=
+            Byte(file, at + MDR_DESCHK) ||
+        MdrChecksum(At(file, at + MDR_DATA), MDR_DATA_BYTES) != Byte(file, at + MDR_DCHK) ||
+        length > MDR_DATA_BYTES) {
       ++badSectors;
       continue;
     }
-    std::string name = file.substr(at + RECNAM, 10);
+    std::string name = file.substr(at + MDR_RECNAM, MDR_NAME_BYTES);
     if (files.find(name) == files.end()) order.push_back(name);
     std::map<unsigned, Record>& records = files[name];
-    unsigned number = Byte(file, at + RECNUM);
+    unsigned number = Byte(file, at + MDR_RECNUM);
     if (records.count(number)) {
       ++twice;
       continue;
     }
-    records[number] = {flags, file.substr(at + DATA, length)};
+    records[number] = {flags, file.substr(at + MDR_DATA, length)};
   }
   if (badSectors > 0) {
     medium.notes.push_back(std::to_string(badSectors) +
@@ -83,13 +85,11 @@ bool ReadMdrFile(const std::string& file, Medium& medium, std::string& error) {
     std::string data;
     bool whole = false;
     unsigned expected = 0;
-    bool print = false;
     for (const auto& [number, record] : records) {
       if (number != expected) break;
-      print |= (record.flags & PRINT_FILE) != 0;
       data += record.data;
       ++expected;
-      if (record.flags & LAST_RECORD) {
+      if (record.flags & MDR_RECORD_EOF) {
         whole = true;
         break;
       }
@@ -99,13 +99,16 @@ bool ReadMdrFile(const std::string& file, Medium& medium, std::string& error) {
                              " of the cartridge, skipped");
       continue;
     }
-    if (print || data.size() < FILE_HEADER_BYTES) {
+    // A SAVEd file begins with its header, a PRINT file with its text: the
+    // first byte tells them apart where images disagree on the flag's bit.
+    unsigned type = data.size() >= MDR_FILE_HEADER_BYTES ? Byte(data, 0) : 255;
+    if (type > 3) {
       medium.notes.push_back("File \"" + shown + "\" is a PRINT file, skipped");
       continue;
     }
-    unsigned type = Byte(data, 0), length = Word(data, 1), start = Word(data, 3),
-             program = Word(data, 5), line = Word(data, 7);
-    std::string contents = data.substr(FILE_HEADER_BYTES);
+    unsigned length = Word(data, 1), start = Word(data, 3), program = Word(data, 5),
+             line = Word(data, 7);
+    std::string contents = data.substr(MDR_FILE_HEADER_BYTES);
     if (length > contents.size()) {
       medium.notes.push_back("File \"" + shown + "\" holds " + std::to_string(contents.size()) +
                              " of its " + std::to_string(length) + " bytes, skipped");

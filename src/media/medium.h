@@ -1,60 +1,50 @@
-// Every medium the lister reads comes down to the blocks a TAP would hold,
-// with what the medium said about them beside: where each block sits and
-// what its reader met on the way.
+// The media a run can write besides the TAP, and one entry that encodes a
+// run's tape into any of them.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "media/tap_reader.h"
+#include "base/run_state.h"
+#include "media/blocks.h"
+#include "media/byte_sink.h"
 
-enum class MediumKind { TAP, TZX, PZX, CSW, WAV, Z80, SNA, SZX, PLUS3DOS, DSK, TRD, SCL, MDR };
+enum class MediumFormat { TAP, TZX, WAV, PLUS3DOS, RAW, DSK, TRD, SCL, MDR };
 
-// "TZX", "+3DOS file", ... for messages.
-const char* MediumName(MediumKind kind);
-// The --format value that writes the medium again; "tap" where tambrix
-// writes no such medium.
-const char* MediumFormat(MediumKind kind);
-
-struct BlockOrigin {
-  std::string place;       // " (at 1:05)", " (file GAME.BAS)": follows "Block N"; may be empty
-  bool fromAudio = false;  // decoded from a recording: a bad checksum means misread bytes
-  // Byte by byte of the block's bytes (flag first): read from an edge or a
-  // bit the decoder was not sure of. Empty when every byte is sure.
-  std::vector<bool> doubtful;
+struct MediumFormatInfo {
+  MediumFormat format;
+  const char* name;       // as --format takes it
+  const char* extension;  // of a derived output name, with its '.'
+  bool tape;              // every block in order; else files (or the program alone)
+  bool programOnly;       // holds the program and nothing else
+  const char* bootName;   // the file a machine starts by itself; null for none
 };
 
-struct Medium {
-  MediumKind kind = MediumKind::TAP;
-  TapImage tape;
-  std::vector<BlockOrigin> origins;  // one for each block of tape
-  std::vector<std::string> notes;    // warnings about the medium, each a line without its end
-  // A snapshot's program: a machine's memory keeps no autostart line.
-  bool snapshot = false;
+// Null for an unknown name.
+const MediumFormatInfo* FindMediumFormat(const char* name);
+const MediumFormatInfo& MediumInfo(MediumFormat format);
+
+constexpr unsigned WAV_RATE_LOWEST = 11025, WAV_RATE_HIGHEST = 96000;
+
+struct MediumOptions {
+  std::string title, author, year;  // --title, --author, --year
+  unsigned wavRate = 44100;         // --wav-rate
+  unsigned wavBits = 8;             // --wav-bits
+  bool boot = false;                // --boot
+  // The name of a program without one (no -s): the source's, as a header
+  // would be named from it.
+  std::string fallbackName;
+  std::string outputName;  // as messages name the output
+  // --append: the image as it is, checked by the encoder before anything.
+  const std::vector<uint8_t>* existing = nullptr;
 };
 
-// The two blocks of a file as the ROM saves it to tape: a header (type,
-// name padded with blanks to 10 bytes, the length of data, two parameters)
-// and the data block, each with its checksum.
-void AddTapeFile(Medium& medium, uint8_t type, const std::string& name, const std::string& data,
-                 unsigned parameter1, unsigned parameter2, const std::string& place);
-// One block: flag and contents, its checksum worked out.
-void AddTapeBlock(Medium& medium, uint8_t flag, const std::string& contents,
-                  const std::string& place);
-// One block as a tape holds it, its checksum as it stands.
-void AddRawBlock(Medium& medium, const std::string& bytes, const BlockOrigin& origin);
-
-// "1:05" for 65.3 seconds.
-std::string MinutesSeconds(double seconds);
-
-// Little-endian reads, from a position the caller has checked.
-inline unsigned Byte(const std::string& s, size_t at) { return static_cast<uint8_t>(s[at]); }
-inline unsigned Word(const std::string& s, size_t at) { return Byte(s, at) | Byte(s, at + 1) << 8; }
-inline unsigned long Triple(const std::string& s, size_t at) {
-  return Word(s, at) | static_cast<unsigned long>(Byte(s, at + 2)) << 16;
-}
-inline unsigned long Dword(const std::string& s, size_t at) {
-  return Word(s, at) | static_cast<unsigned long>(Word(s, at + 2)) << 16;
-}
+// Encodes the blocks (the program's header and data first, then the ones
+// behind it, each flag and contents) into the sink as `format`. Everything
+// that can be judged is judged before the first byte goes out: false with
+// an "ERROR - " message printed, and nothing written, for blocks or names
+// the medium cannot hold or an image to append to that is no sound one;
+// false after "ERROR - Write error" when the sink failed.
+bool WriteMedium(RunState& run, MediumFormat format, const MediumOptions& options,
+                 const std::vector<TapeBlock>& blocks, ByteSink& sink);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 // false: the file is of a kind found but cannot be read; error is the
 // phrase behind the file's name ("is a TZX file of version 2.0 ...").

@@ -4,31 +4,36 @@
 
 namespace {
 
+const uint8_t* Bytes(const std::string& file) {
+  return reinterpret_cast<const uint8_t*>(file.data());
+}
+
 // What is wrong with the header, or "" when nothing.
 std::string HeaderFault(const std::string& file) {
-  using namespace plus3dos;
-  if (file.size() < HEADER_BYTES) return "is cut short in its +3DOS header";
-  unsigned sum = 0;
-  for (size_t i = 0; i < CHECKSUM; ++i) sum += Byte(file, i);
-  if ((sum & 0xFF) != Byte(file, CHECKSUM)) return "has a +3DOS header with a wrong checksum";
+  if (file.size() < PLUS3DOS_HEADER_BYTES) return "is cut short in its +3DOS header";
+  Plus3DosHeader fields;
+  if (!ReadPlus3DosHeader(Bytes(file), file.size(), fields)) {
+    return "has a +3DOS header with a wrong checksum";
+  }
   return "";
 }
 
 // The header's file as tape blocks; "" or what is wrong.
 std::string AddFile(const std::string& file, const std::string& name, const std::string& place,
                     Medium& medium) {
-  using namespace plus3dos;
-  unsigned type = Byte(file, TYPE);
-  unsigned length = Word(file, DATA_LENGTH);
-  std::string data = file.substr(HEADER_BYTES, length);
+  Plus3DosHeader fields;
+  ReadPlus3DosHeader(Bytes(file), file.size(), fields);
+  unsigned type = fields.type;
+  unsigned length = fields.length;
+  std::string data = file.substr(PLUS3DOS_HEADER_BYTES, length);
   std::string cut;
   if (data.size() < length) {
     cut = "holds " + std::to_string(data.size()) + " of the " + std::to_string(length) +
           " bytes its header gives";
   }
   if (type > 3) return "is of file type " + std::to_string(type) + ", which no tape holds";
-  AddTapeFile(medium, static_cast<uint8_t>(type), name, data, Word(file, PARAMETER1),
-              Word(file, PARAMETER2), place);
+  AddTapeFile(medium, static_cast<uint8_t>(type), name, data, fields.param1, fields.param2,
+              place);
   // The data block as the file holds it, so that the lister warns of a cut file.
   if (!cut.empty()) {
     TapBlock& block = medium.tape.blocks.back();
@@ -42,8 +47,10 @@ std::string AddFile(const std::string& file, const std::string& name, const std:
 }  // namespace
 
 bool IsPlus3dosFile(const std::string& file) {
-  return file.size() >= plus3dos::SIGNATURE_LENGTH &&
-         file.compare(0, plus3dos::SIGNATURE_LENGTH, plus3dos::SIGNATURE) == 0;
+  return file.size() >= sizeof PLUS3DOS_SIGNATURE + 1 &&
+         file.compare(0, sizeof PLUS3DOS_SIGNATURE, PLUS3DOS_SIGNATURE,
+                      sizeof PLUS3DOS_SIGNATURE) == 0 &&
+         Byte(file, sizeof PLUS3DOS_SIGNATURE) == PLUS3DOS_SOFT_EOF;
 }
 
 bool ReadPlus3dosFile(const std::string& file, Medium& medium, std::string& error) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsPlus3dosFile(const std::string& file);
 bool ReadPlus3dosFile(const std::string& file, Medium& medium, std::string& error);

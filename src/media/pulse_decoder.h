@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 // T-states of the ROM's timings at 3.5 MHz.
 constexpr double ROM_CLOCK = 3500000.0;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsPzxFile(const std::string& file);
 bool ReadPzxFile(const std::string& file, Medium& medium, std::string& error);

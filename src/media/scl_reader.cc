@@ -3,10 +3,8 @@
 #include "media/trd_reader.h"
 #include "media/trdos_catalogue.h"
 
-using namespace trdos;
-
 bool IsSclFile(const std::string& file) {
-  return file.size() >= 9 && file.compare(0, 8, SCL_SIGNATURE) == 0;
+  return file.size() >= 9 && file.compare(0, 8, SCL_SIGNATURE, 8) == 0;
 }
 
 bool ReadSclFile(const std::string& file, Medium& medium, std::string& error) {
@@ -26,10 +24,11 @@ bool ReadSclFile(const std::string& file, Medium& medium, std::string& error) {
   }
   for (size_t i = 0; i < count; ++i) {
     std::string entry = file.substr(9 + i * SCL_ENTRY_BYTES, SCL_ENTRY_BYTES);
-    size_t length = Byte(entry, SECTORS) * SECTOR_BYTES;
+    TrdosEntry fields = ReadTrdosEntry(reinterpret_cast<const uint8_t*>(entry.data()), false);
+    size_t length = fields.sectors * TRDOS_SECTOR_BYTES;
     if (length > file.size() - pos) {
       medium.notes.push_back("The SCL archive ends inside file \"" +
-                             ShownTapeName(entry.substr(NAME, NAME_LENGTH)) +
+                             ShownTapeName(std::string(fields.name, TRDOS_NAME_BYTES)) +
                              "\": it and those behind it are skipped");
       break;
     }

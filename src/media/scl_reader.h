@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsSclFile(const std::string& file);
 bool ReadSclFile(const std::string& file, Medium& medium, std::string& error);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsSnaFile(const std::string& file);  // by its length, the format's only mark
 bool ReadSnaFile(const std::string& file, Medium& medium, std::string& error);

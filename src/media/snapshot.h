@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 constexpr size_t RAM_START = 16384;
 constexpr size_t RAM_BYTES = 49152;

@@ -2,22 +2,27 @@
 
 #include "media/trdos_catalogue.h"
 
-using namespace trdos;
+namespace {
+
+constexpr size_t INFO = TRDOS_INFO_SECTOR * TRDOS_SECTOR_BYTES;
+
+}  // namespace
 
 bool IsTrdFile(const std::string& file) {
-  return file.size() >= INFO_SECTOR + SECTOR_BYTES && file.size() % SECTOR_BYTES == 0 &&
-         Byte(file, INFO_SECTOR + INFO_TRDOS_ID) == TRDOS_ID;
+  return file.size() >= INFO + TRDOS_SECTOR_BYTES && file.size() % TRDOS_SECTOR_BYTES == 0 &&
+         Byte(file, INFO + TRDOS_INFO_ID) == TRDOS_ID;
 }
 
 void AddTrdosFile(const std::string& entry, const std::string& data, Medium& medium) {
-  std::string name = entry.substr(NAME, NAME_LENGTH);
-  char type = entry[TYPE];
+  TrdosEntry fields = ReadTrdosEntry(reinterpret_cast<const uint8_t*>(entry.data()), false);
+  std::string name(fields.name, TRDOS_NAME_BYTES);
+  char type = fields.type;
   std::string shown = name;
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   shown += std::string(".") + (type >= 32 && type < 127 ? type : '?');
   std::string place = " (file " + shown + ")";
-  unsigned parameter1 = Word(entry, PARAMETER1), parameter2 = Word(entry, PARAMETER2);
-  if (type == 'B') {
+  unsigned parameter1 = fields.param1, parameter2 = fields.param2;
+  if (type == TRDOS_TYPE_BASIC) {
     // parameter1: the program with its variables; the autostart behind them.
     if (parameter1 > data.size() || parameter2 > parameter1) {
       medium.notes.push_back("File " + shown + " gives lengths of " + std::to_string(parameter1) +
@@ -26,14 +31,15 @@ void AddTrdosFile(const std::string& entry, const std::string& data, Medium& med
       return;
     }
     unsigned autostart = 32768;
-    if (data.size() - parameter1 >= 4 && Byte(data, parameter1) == AUTOSTART_MARK1 &&
-        Byte(data, parameter1 + 1) == AUTOSTART_MARK2) {
+    if (data.size() - parameter1 >= TRDOS_BASIC_TAIL_BYTES &&
+        Byte(data, parameter1) == TRDOS_BASIC_END &&
+        Byte(data, parameter1 + 1) == TRDOS_BASIC_AUTOSTART_MARK) {
       autostart = Word(data, parameter1 + 2);
     }
     AddTapeFile(medium, 0, name, data.substr(0, parameter1), autostart, parameter2, place);
     return;
   }
-  if (type == 'C') {
+  if (type == TRDOS_TYPE_CODE) {
     if (parameter2 > data.size()) {
       medium.notes.push_back("File " + shown + " gives a length of " + std::to_string(parameter2) +
                              " bytes that its sectors cannot hold, skipped");
@@ -54,18 +60,20 @@ bool ReadTrdFile(const std::string& file, Medium& medium, std::string& error) {
     return false;
   }
   int files = 0;
-  for (size_t i = 0; i < MAX_FILES; ++i) {
-    std::string entry = file.substr(i * ENTRY_BYTES, ENTRY_BYTES);
+  for (size_t i = 0; i < TRDOS_MAX_FILES; ++i) {
+    std::string entry = file.substr(i * TRDOS_ENTRY_BYTES, TRDOS_ENTRY_BYTES);
+    // First byte 0 ends the catalogue, 1 is a deleted file.
     unsigned first = Byte(entry, 0);
-    if (first == END_OF_CATALOGUE) break;
-    if (first == DELETED) continue;
+    if (first == 0) break;
+    if (first == 1) continue;
     ++files;
-    size_t start = (Byte(entry, FIRST_TRACK) * SECTORS_PER_TRACK + Byte(entry, FIRST_SECTOR)) *
-                   SECTOR_BYTES;
-    size_t length = Byte(entry, SECTORS) * SECTOR_BYTES;
-    if (Byte(entry, FIRST_SECTOR) >= SECTORS_PER_TRACK || start > file.size() ||
+    TrdosEntry fields = ReadTrdosEntry(reinterpret_cast<const uint8_t*>(entry.data()));
+    size_t start = (fields.track * size_t{TRDOS_SECTORS_PER_TRACK} + fields.sector) *
+                   TRDOS_SECTOR_BYTES;
+    size_t length = fields.sectors * TRDOS_SECTOR_BYTES;
+    if (fields.sector >= TRDOS_SECTORS_PER_TRACK || start > file.size() ||
         length > file.size() - start) {
-      std::string name = entry.substr(NAME, NAME_LENGTH);
+      std::string name(fields.name, TRDOS_NAME_BYTES);
       medium.notes.push_back("The catalogue places file \"" + ShownTapeName(name) +
                              "\" outside the disk, skipped");
       continue;

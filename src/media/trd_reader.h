@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsTrdFile(const std::string& file);
 bool ReadTrdFile(const std::string& file, Medium& medium, std::string& error);

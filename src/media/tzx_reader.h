@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 bool IsTzxFile(const std::string& file);
 bool ReadTzxFile(const std::string& file, Medium& medium, std::string& error);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 #include "media/pulse_decoder.h"
 
 bool IsWavFile(const std::string& start);  // the first 12 bytes will do

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "media/medium.h"
+#include "media/medium_image.h"
 
 // The header's own marks: version 1's program counter, or versions 2
 // and 3 with their header length; whether a version 1 file unpacks to 48K.
