@@ -8,13 +8,14 @@ set -euo pipefail
 dir=$1
 if [ -f "$dir/libz.a" ] && [ -f "$dir/include/zlib.h" ]; then exit 0; fi
 rm -rf "$dir"
-mkdir -p "$dir/apt/lists/partial" "$dir/src" "$dir/include" "$dir/objects"
+mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/src" "$dir/include" "$dir/objects"
 apt_dir=$(realpath "$dir/apt")
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main" \
   > "$apt_dir/sources.list"
 apt_options=(-q -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-             -o "Dir::State::Lists=$apt_dir/lists" -o APT::Sandbox::User=root)
+             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+             -o APT::Sandbox::User=root)
 apt-get "${apt_options[@]}" update >/dev/null
 (cd "$dir/src" && apt-get "${apt_options[@]}" source --download-only zlib >/dev/null)
 tarball=$(ls "$dir"/src/zlib_*.orig.tar.* | head -n 1)
