@@ -10,8 +10,15 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=${TAMBRIX_WEB_JOBS:-4}
 out=build-web
 
+# The core's readers of compressed media link zlib: built for WebAssembly
+# from Debian's source package where the core asks for it.
+libraries=()
+if grep -q 'find_package(ZLIB' CMakeLists.txt; then
+  bash web/zlib.sh "$out/zlib"
+  libraries+=(-DZLIB_INCLUDE_DIR="$PWD/$out/zlib/include" -DZLIB_LIBRARY="$PWD/$out/zlib/libz.a")
+fi
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DTAMBRIX_TESTS=OFF \
-  -DTAMBRIX_STATIC=OFF -DTAMBRIX_WERROR=ON >/dev/null
+  -DTAMBRIX_STATIC=OFF -DTAMBRIX_WERROR=ON "${libraries[@]}" >/dev/null
 cmake --build "$out/cmake" --target tambrix-web -j"$jobs"
 
 version=$(sed -n 's/^project(tambrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -481,6 +481,11 @@ async function start() {
     await convertNow();
     document.body.dataset.ready = 'true';
     window.tambrixReadyAt = performance.now();
+    // For scripts that drive the page (its benchmark): the worker's jobs.
+    window.tambrix = {
+      convert: (text, chosen) => job('convert', text, chosen, 'Converting…'),
+      list: (bytes, chosen) => job('list', bytes, chosen, 'Listing…'),
+    };
   } catch (failure) {
     say('TAMBRIX could not start: ' + failure.message);
   }
