@@ -3,7 +3,8 @@
 # fuzzes each for a bounded time: the converter on listings (the first two
 # bytes pick the switches and long options, 02 in the second label mode, and
 # block files and a tape to append to may come before the listing) for
-# SECONDS, the lister on TAP images for half of that.
+# SECONDS, the lister on TAP images and the language server on framed
+# messages and edit sequences for half of that each.
 # Seeds: the project's listings and their tapes. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
 #
@@ -20,6 +21,12 @@ for target in convert list; do
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     "${sources[@]}" "fuzz/${target}_fuzzer.cc" -o "$out/${target}_fuzzer"
 done
+# The language server: its front end is built with exceptions.
+mkdir -p "$out/lsp-corpus"
+clang++ -std=c++20 -O1 -g -ffp-contract=off -Isrc -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=all "${sources[@]}" $(find src/lsp -name '*.cc' ! -name main.cc | sort) \
+  fuzz/lsp_fuzzer.cc -o "$out/lsp_fuzzer"
+python3 fuzz/lsp_seeds.py "$out/lsp-corpus"
 
 i=0
 while IFS= read -r -d '' listing; do
@@ -63,3 +70,4 @@ fuzz() {  # target seconds
 }
 fuzz convert "$seconds"
 fuzz list "$((seconds / 2))"
+fuzz lsp "$((seconds / 2))"

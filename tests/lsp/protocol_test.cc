@@ -157,8 +157,9 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   ASSERT_NE(run.Answer(9999), nullptr);
   ASSERT_GE(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[1].value("error", Json::object()).value("code", 0), -32600) << run.out;
-  // Far below the message's size: it streamed past.
-  EXPECT_LT(run.maxRssKb, 40 * 1024);
+  // Below the message's size, with room for the sanitizers' own: it
+  // streamed past.
+  EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
 TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
