@@ -8,7 +8,9 @@
 # The converter takes listings: its first two bytes pick the switches and
 # long options (see convert_fuzzer.cc), and block files and a tape to append
 # to may come before the listing. The lister takes TAP images behind one
-# byte that picks its options (see list_fuzzer.cc).
+# byte that picks its options (see list_fuzzer.cc). The language server
+# takes framed messages and edit sequences (lsp_fuzzer.cc), as long as the
+# lister.
 # Seeds: the project's listings with several option bytes each, their
 # tapes likewise, and long ones made here. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
@@ -28,6 +30,12 @@ for target in convert list; do
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     "${sources[@]}" "fuzz/${target}_fuzzer.cc" -o "$out/${target}_fuzzer"
 done
+# The language server: its front end is built with exceptions.
+mkdir -p "$out/lsp-corpus"
+clang++ -std=c++20 -O1 -g -ffp-contract=off -Isrc -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=all "${sources[@]}" $(find src/lsp -name '*.cc' ! -name main.cc | sort) \
+  fuzz/lsp_fuzzer.cc -o "$out/lsp_fuzzer"
+python3 fuzz/lsp_seeds.py "$out/lsp-corpus"
 
 i=0
 while IFS= read -r -d '' listing; do
@@ -140,6 +148,7 @@ short=$((seconds * 3 / 8)) long=$((seconds / 8))
 [ "$long" -gt 0 ] || long=1
 fuzz convert convert-corpus "$((short * 2))" 8192
 fuzz list list-corpus "$short" 8192
+fuzz lsp lsp-corpus "$short" 8192
 fuzz convert convert-long-corpus "$((long * 2))" 700000
 fuzz list list-long-corpus "$long" 140000
 rmdir "$TMPDIR" 2>/dev/null || true

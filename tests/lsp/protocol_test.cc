@@ -157,8 +157,8 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   ASSERT_NE(run.Answer(9999), nullptr);
   ASSERT_GE(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[1].value("error", Json::object()).value("code", 0), -32600) << run.out;
-  // Far below the message's 102,400 KiB: it streamed past. The sanitizers'
-  // runtime alone takes some 50 MiB, so the bound leaves room for it.
+  // Below the message's size, with room for the sanitizers' own: it
+  // streamed past.
   EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
