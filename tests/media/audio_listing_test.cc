@@ -13,9 +13,6 @@
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Damage {
   const char* name;
@@ -81,7 +78,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST(AudioMedia, DamagedRecordingsListAsTheirTap) {
-  if (!Have("tape2wav") || !Have("sox")) GTEST_SKIP() << "tape2wav or sox is not installed";
+  NEED_TOOL("tape2wav");
+  NEED_TOOL("sox");
   const auto listings = TestListings();
   for (const auto& [name, listing] : {listings[0], listings[1]}) {
     Scratch scratch;

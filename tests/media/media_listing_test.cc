@@ -13,12 +13,7 @@
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
-#define NEED(tool) \
-  if (!Have(tool)) GTEST_SKIP() << tool " is not installed"
 
 // The listing and exit status must be the TAP's; the line naming the
 // program too, unless `err` is given.
@@ -32,7 +27,7 @@ void ExpectListsAs(const Scratch& scratch, const std::string& file, const Listed
 }
 
 TEST(TapeMedia, TapeconvTzxAndCswAndPzxListAsTheTap) {
-  NEED("tapeconv");
+  NEED_TOOL("tapeconv");
   for (const auto& [name, listing] : TestListings()) {
     Scratch scratch;
     std::string tap = MakeTap(scratch, name, listing);
@@ -59,7 +54,7 @@ std::string W16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<c
 std::string W24(unsigned long v) { return W16(v & 0xFFFF) + static_cast<char>(v >> 16); }
 
 TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
-  NEED("tzxlist");
+  NEED_TOOL("tzxlist");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
@@ -111,7 +106,7 @@ std::vector<int> LineNumbers(const std::string& listing) {
 
 void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
                            const std::string& tap, const std::string& listing) {
-  if (!Have("listbasic")) return;
+  if (!HaveTool("listbasic")) return;
   std::string fromSnapshot, fromTap;
   scratch.Shell("listbasic " + snapshot, &fromSnapshot);
   scratch.Shell("listbasic " + tap, &fromTap);
@@ -120,7 +115,7 @@ void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
 }
 
 TEST(Snapshots, SnapconvZ80AndSzxAndOwnVersionsListAsTheTap) {
-  NEED("snapconv");
+  NEED_TOOL("snapconv");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -163,8 +158,8 @@ TEST(Snapshots, VariablesAreNotedNotListed) {
 }
 
 TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
-  NEED("cpmcp");
-  NEED("dskform");
+  NEED_TOOL("cpmcp");
+  NEED_TOOL("dskform");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -192,7 +187,7 @@ TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
 }
 
 TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
-  NEED("scl2trd");
+  NEED_TOOL("scl2trd");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
