@@ -68,7 +68,7 @@ end = prog + len(data)
 memory[end - 16384] = 0x80
 for address, value in ((23635, prog), (23627, end), (23641, end + 1)):
     memory[address - 16384:address - 16382] = value.to_bytes(2, "little")
-open(sys.argv[2], "wb").write(bytes(27) + bytes(memory))
+open(sys.argv[2], "wb").write(bytes(23) + bytes([0x00, 0xFF]) + bytes(2) + bytes(memory))
 PY
   command -v snapconv >/dev/null && { snapconv -c "$out/seed.sna" "$out/list-corpus/media.z80";
     snapconv "$out/seed.sna" "$out/list-corpus/media.szx"; } >/dev/null 2>&1 || true
