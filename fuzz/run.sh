@@ -28,7 +28,7 @@ mapfile -t sources < <(find src -name '*.cc' ! -name main.cc ! -path 'src/lsp/*'
 for target in convert list; do
   clang++ -std=c++20 -O1 -g -ffp-contract=off -fno-exceptions -Isrc -Ifuzz \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    "${sources[@]}" "fuzz/${target}_fuzzer.cc" -o "$out/${target}_fuzzer"
+    "${sources[@]}" "fuzz/${target}_fuzzer.cc" -lz -o "$out/${target}_fuzzer"
 done
 # The language server: its front end is built with exceptions.
 mkdir -p "$out/lsp-corpus"
@@ -122,6 +122,34 @@ for name, body in bodies.items():
 EOF
 
 if [ "${FUZZ_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
+
+# The lister reads every medium: the same tapes as TZX, CSW, +3DOS, SCL and
+# Microdrive images, and a snapshot (seeds beyond -max_len are cut, which
+# the readers must take too).
+if [ -x "$tambrix" ] && [ -f "$out/list-corpus/seed-0.tap" ]; then
+  seed="$out/list-corpus/seed-0.tap"
+  command -v tapeconv >/dev/null && { tapeconv "$seed" "$out/list-corpus/media.tzx";
+    tapeconv "$seed" "$out/list-corpus/media.csw"; } >/dev/null 2>&1 || true
+  for format in plus3dos scl mdr trd dsk; do
+    "$tambrix" -q --format=$format examples/hello.bas "$out/list-corpus/media-$format" >/dev/null 2>&1 || true
+  done
+  # A 48K .sna with the tape's program where the system variables say.
+  python3 - "$seed" "$out/seed.sna" <<'PY'
+import sys
+tap = open(sys.argv[1], "rb").read()
+data = tap[2 + 19 + 2 + 1:-1]
+memory = bytearray(49152)
+prog = 23755
+memory[prog - 16384:prog - 16384 + len(data)] = data
+end = prog + len(data)
+memory[end - 16384] = 0x80
+for address, value in ((23635, prog), (23627, end), (23641, end + 1)):
+    memory[address - 16384:address - 16382] = value.to_bytes(2, "little")
+open(sys.argv[2], "wb").write(bytes(23) + bytes([0x00, 0xFF]) + bytes(2) + bytes(memory))
+PY
+  command -v snapconv >/dev/null && { snapconv -c "$out/seed.sna" "$out/list-corpus/media.z80";
+    snapconv "$out/seed.sna" "$out/list-corpus/media.szx"; } >/dev/null 2>&1 || true
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

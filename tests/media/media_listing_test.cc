@@ -13,12 +13,7 @@
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
-#define NEED(tool) \
-  if (!Have(tool)) GTEST_SKIP() << tool " is not installed"
 
 // The listing and exit status must be the TAP's; the line naming the
 // program too, unless `err` is given.
@@ -32,7 +27,7 @@ void ExpectListsAs(const Scratch& scratch, const std::string& file, const Listed
 }
 
 TEST(TapeMedia, TapeconvTzxAndCswAndPzxListAsTheTap) {
-  NEED("tapeconv");
+  NEED_TOOL("tapeconv");
   for (const auto& [name, listing] : TestListings()) {
     Scratch scratch;
     std::string tap = MakeTap(scratch, name, listing);
@@ -57,9 +52,10 @@ TEST(TapeMedia, TapeconvTzxAndCswAndPzxListAsTheTap) {
 
 std::string W16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string W24(unsigned long v) { return W16(v & 0xFFFF) + static_cast<char>(v >> 16); }
+std::string Tzx10() { return std::string("ZXTape!\x1A\x01\x14", 10); }
 
 TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
-  NEED("tzxlist");
+  NEED_TOOL("tzxlist");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
@@ -94,6 +90,52 @@ TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
   ExpectListsAs(scratch, "turbo.tzx", fromTap, &err);
 }
 
+// Recordings inside a TZX: a CSW block made of tapeconv's CSW, and a direct
+// recording of tape2wav's samples, each decoded as a recording is.
+TEST(TapeMedia, TzxRecordingBlocksAreDecoded) {
+  NEED_TOOL("tapeconv");
+  NEED_TOOL("tape2wav");
+  Scratch scratch;
+  MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  ASSERT_EQ(0, scratch.Shell("tapeconv tour.tap tour.csw && tape2wav tour.tap tour.wav"));
+  std::string csw = scratch.Read("tour.csw");
+  ASSERT_GT(csw.size(), 0x34u);
+  std::string pulses = csw.substr(0x34 + static_cast<uint8_t>(csw[0x23]));
+  unsigned long rate = static_cast<uint8_t>(csw[0x19]) | static_cast<uint8_t>(csw[0x1A]) << 8 |
+                       static_cast<unsigned long>(static_cast<uint8_t>(csw[0x1B])) << 16;
+  std::string cswBlock;
+  for (const std::string& part : {std::string(1, '\x18'), W16((10 + pulses.size()) & 0xFFFF),
+                                  W16((10 + pulses.size()) >> 16), W16(0), W24(rate),
+                                  std::string(1, csw[0x21]), csw.substr(0x1D, 4), pulses}) {
+    cswBlock += part;
+  }
+  scratch.Write("csw.tzx", Tzx10() + cswBlock);
+  ExpectListsAs(scratch, "csw.tzx", fromTap);
+  // One bit a sample: above the middle is 1.
+  std::string wav = scratch.Read("tour.wav");
+  std::string samples = wav.substr(wav.find("data") + 8);
+  std::string bits((samples.size() + 7) / 8, '\0');
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (static_cast<uint8_t>(samples[i]) >= 128) bits[i / 8] |= static_cast<char>(0x80 >> (i % 8));
+  }
+  std::string direct;
+  unsigned lastBits = samples.size() % 8 ? static_cast<unsigned>(samples.size() % 8) : 8;
+  for (const std::string& part : {std::string(1, '\x15'), W16(79), W16(0),
+                                  std::string(1, static_cast<char>(lastBits)), W24(bits.size()),
+                                  bits}) {
+    direct += part;
+  }
+  scratch.Write("direct.tzx", Tzx10() + direct);
+  ExpectListsAs(scratch, "direct.tzx", fromTap);
+  // libspectrum takes the direct recording for a sound TZX file and plays it
+  // as the tape (its TZX reader knows no CSW blocks).
+  std::string out;
+  EXPECT_EQ(0, scratch.Shell("tzxlist direct.tzx && tape2wav direct.tzx d.wav", &out))
+      << out;
+  ExpectListsAs(scratch, "d.wav", fromTap);
+}
+
 // Line numbers and keywords as listbasic shows them: its listing of the
 // snapshot is its listing of the TAP.
 // The numbers that begin the lines of a listing, blanks before them allowed.
@@ -111,7 +153,7 @@ std::vector<int> LineNumbers(const std::string& listing) {
 
 void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
                            const std::string& tap, const std::string& listing) {
-  if (!Have("listbasic")) return;
+  if (!HaveTool("listbasic")) return;
   std::string fromSnapshot, fromTap;
   scratch.Shell("listbasic " + snapshot, &fromSnapshot);
   scratch.Shell("listbasic " + tap, &fromTap);
@@ -120,7 +162,7 @@ void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
 }
 
 TEST(Snapshots, SnapconvZ80AndSzxAndOwnVersionsListAsTheTap) {
-  NEED("snapconv");
+  NEED_TOOL("snapconv");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -163,8 +205,8 @@ TEST(Snapshots, VariablesAreNotedNotListed) {
 }
 
 TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
-  NEED("cpmcp");
-  NEED("dskform");
+  NEED_TOOL("cpmcp");
+  NEED_TOOL("dskform");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -192,7 +234,7 @@ TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
 }
 
 TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
-  NEED("scl2trd");
+  NEED_TOOL("scl2trd");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
