@@ -110,6 +110,10 @@ function options() {
   return chosen;
 }
 
+function optionsKey(chosen) {
+  return JSON.stringify(chosen, (key, value) => (value instanceof Uint8Array ? value.length : value));
+}
+
 // --- Messages and the gutter -------------------------------------------
 
 function showMessages(messages) {
@@ -225,8 +229,12 @@ let converting = false;
 let again = false;
 
 function scheduleConversion() {
+  document.body.dataset.current = 'false';
   clearTimeout(typingTimer);
-  typingTimer = setTimeout(convertNow, 120);
+  typingTimer = setTimeout(() => {
+    typingTimer = null;
+    convertNow();
+  }, 120);
 }
 
 async function convertNow({ keepStatus = false } = {}) {
@@ -235,8 +243,10 @@ async function convertNow({ keepStatus = false } = {}) {
     return;
   }
   converting = true;
+  document.body.dataset.current = 'false';
+  const text = source.value, chosen = options();
   try {
-    const result = await job('convert', source.value, options(), 'Converting…');
+    const result = await job('convert', text, chosen, 'Converting…');
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
@@ -253,6 +263,10 @@ async function convertNow({ keepStatus = false } = {}) {
     say('The conversion stopped: ' + failure.message);
   } finally {
     converting = false;
+    // What scripts wait for: the page shows the conversion of what the
+    // listing and the options hold now.
+    document.body.dataset.current = String(!again && typingTimer === null && text === source.value &&
+      optionsKey(chosen) === optionsKey(options()));
     if (again) {
       again = false;
       convertNow({ keepStatus });

@@ -58,7 +58,8 @@ export async function launch() {
 // and is idle.
 export async function waitConverted(page, after) {
   await page.waitForFunction(
-    (n) => Number(document.body.dataset.conversions ?? 0) > n && document.body.dataset.state === 'idle',
+    (n) => Number(document.body.dataset.conversions ?? 0) > n && document.body.dataset.state === 'idle' &&
+      document.body.dataset.current === 'true',
     { timeout: 30000 }, after);
 }
 
