@@ -38,8 +38,8 @@ mkdir -p "$out/site"
 cp web/index.html web/site/*.js web/site/*.css "$out/site/"
 cp "$out/package/tambrix.mjs" "$out/package/tambrix-core.mjs" "$out/package/tambrix-core.wasm" \
    "$out/site/"
-# The character set of the OpenSE BASIC ROM (opense-basic), taken from the
-# installed ROM at every build: 96 characters of 8 bytes from 3D00h, where
-# the Spectrum keeps them.
-python3 web/tools/extract_font.py /usr/share/spectrum-roms/opense.rom "$out/site/opense-font.bin"
+# The character set and keyword names of the OpenSE BASIC ROM
+# (opense-basic), taken from the installed ROM at every build.
+python3 web/tools/extract_rom.py /usr/share/spectrum-roms/opense.rom \
+  "$out/site/opense-font.bin" "$out/site/opense-tokens.json"
 echo "build-web: package and site of TAMBRIX $version"

@@ -370,6 +370,47 @@ test('the listing is drawn as a Spectrum lists it, in the ROM\'s characters', as
   await compareShot('#listing-canvas', referenceRows(rows, romFont()), 'listing.png');
 });
 
+// The program of the OpenSE layout's check: keywords after operators,
+// colons and names without spaces, functions and commands, numbers of one
+// to four digits, a line that wraps.
+const SPACING_LISTING = [
+  '1 LET a=INT (RND*10)+PI:PRINT a;INK 2;PAPER 6;"x";AT 1,1;TAB 3;a',
+  '20 IF a>=2 AND a<>3 OR NOT a THEN GO TO 9999',
+  '300 DEF FN f(x)=x*2:PRINT FN f(2);INKEY$;CODE "a";SIN 1+COS 2',
+  '4000 FOR i=1 TO 10 STEP 2:NEXT i:OPEN #4,"s":CLOSE #4:REM {INK 2}red',
+  '9999 GO SUB 20:RETURN',
+].join('\n') + '\n';
+
+const emulatorTools = ['fuse-sdl', 'Xvfb', 'xdotool', 'xwd'].every(
+  (tool) => spawnSync('sh', ['-c', `command -v ${tool}`]).status === 0);
+
+test('the OpenSE layout is what the emulated Spectrum with that ROM lists', { skip: !emulatorTools && 'no Fuse, Xvfb, xdotool or xwd here' }, async (t) => {
+  const made = nativeConvert(encoder.encode(SPACING_LISTING), {});
+  assert.equal(made.status, 0, made.stderr);
+  const dir = mkdtempSync(join(tmpdir(), 'tambrix-spectrum-'));
+  let spectrumRows;
+  try {
+    writeFileSync(join(dir, 'spacing.tap'), made.files['program.tap']);
+    const run = spawnSync('python3', [join(import.meta.dirname, 'spectrum_list.py'), join(dir, 'spacing.tap'),
+      join(shots, 'emulator-list.png')], { timeout: 120000 });
+    assert.equal(run.status, 0, run.stderr.toString());
+    spectrumRows = run.stdout.toString('utf8').replace(/\n$/, '').split('\n').map((r) => r.trimEnd());
+    assert.equal(spectrumRows.length, 24);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.select('#layout', 'opense');
+  await enter(SPACING_LISTING);
+  const pageRows = (await page.$eval('#listing-text', (e) => e.textContent)).split('\n').map((r) => r.trimEnd());
+  await page.select('#layout', 'sinclair');
+  t.diagnostic('the emulated Spectrum\'s LIST, and the page\'s rows:');
+  for (let i = 0; i < pageRows.length; ++i) t.diagnostic(`  |${spectrumRows[i].padEnd(32)}|  |${pageRows[i].padEnd(32)}|`);
+  assert.deepEqual(spectrumRows.slice(0, pageRows.length), pageRows);
+  // Below the listing only the report ("OK, 0:1") in the last row.
+  assert.ok(spectrumRows.slice(pageRows.length, -1).every((r) => r === ''), 'nothing else listed');
+  assert.match(spectrumRows[23], /^OK, /);
+});
+
 test('the loading screen of a dropped tape is shown as its picture', async () => {
   // Words in the ROM's characters on stripes of every colour, a bright
   // lower third and a flashing cell (drawn as it first shows).
