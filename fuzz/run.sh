@@ -14,7 +14,7 @@ seconds=${1:-90}
 out=${FUZZ_DIR:-build-fuzz}
 tambrix=${TAMBRIX:-build/tambrix}
 mkdir -p "$out/convert-corpus" "$out/list-corpus" "$out/artifacts"
-mapfile -t sources < <(find src -name '*.cc' ! -name main.cc | sort)
+mapfile -t sources < <(find src -name '*.cc' ! -name main.cc ! -path 'src/lsp/*' | sort)
 for target in convert list; do
   clang++ -std=c++20 -O1 -g -ffp-contract=off -fno-exceptions -Isrc \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \

@@ -18,7 +18,7 @@
 //
 // A temporary file is removed by AbandonOutputFile, by the OutputFile's
 // destructor when it was neither committed nor abandoned, and on SIGHUP,
-// SIGINT, SIGPIPE and SIGTERM (unless the process has its own handlers for
+// SIGINT, SIGPIPE, SIGTERM and SIGXFSZ (unless the process has handlers for
 // them); only a SIGKILL or a crash leaves one behind, under the name above.
 //
 // With OutputMode::APPEND the new bytes go behind the old ones: the file is

@@ -27,6 +27,11 @@ struct RunSettings {
   // rise by labelStep.
   bool labels = false;
   int labelStart = 10, labelStep = 10;
+  bool labelStepGiven = false;  // --labels=START,STEP named the step
+  // --dialect=zmakebas: the listing is translated first
+  // (tokeniser/zmakebas_dialect.h); the usual conversion then drops the
+  // blanks outside strings and REM text and reads 0x1F as a hex number.
+  bool zmakebas = false;
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.
   bool gnuDiagnostics = false;

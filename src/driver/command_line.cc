@@ -13,6 +13,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/medium_output.h"
 #include "loader/loader_check.h"
 #include "media/blocks.h"
 #include "media/tap_writer.h"
@@ -99,8 +100,16 @@ bool SetLabels(CommandLine& cl, const char* value) {
   if (!value) return true;
   if (!ReadSmallNumber(value, settings.labelStart)) return false;
   if (*value == '\0') return true;
+  settings.labelStepGiven = true;
   return *value++ == ',' && ReadSmallNumber(value, settings.labelStep) &&
          settings.labelStep > 0 && *value == '\0';
+}
+
+// --dialect=zmakebas|tambrix
+bool SetDialect(CommandLine& cl, const char* value) {
+  bool zmakebas = std::strcmp(value, "zmakebas") == 0;
+  cl.run->settings.zmakebas = zmakebas;
+  return zmakebas || std::strcmp(value, "tambrix") == 0;
 }
 
 // --autostart=LINE, or =@name in label mode
@@ -121,6 +130,48 @@ bool SetAutostart(CommandLine& cl, const char* value) {
 bool SetDiagnostics(CommandLine& cl, const char* value) {
   return ParseDiagnosticsValue(value, cl.run->settings.gnuDiagnostics);
 }
+
+bool SetFormat(CommandLine& cl, const char* value) {
+  const MediumFormatInfo* info = FindMediumFormat(value);
+  if (info) cl.format = info->format;
+  return info != nullptr;
+}
+
+// Text for a medium's own fields: printable ASCII, so that every medium
+// can hold it as it stands.
+bool SetText(std::string& field, const char* value) {
+  field = value;
+  for (char c : field) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return !field.empty() && field.size() <= 255;
+}
+bool SetTitle(CommandLine& cl, const char* value) { return SetText(cl.medium.title, value); }
+bool SetAuthor(CommandLine& cl, const char* value) { return SetText(cl.medium.author, value); }
+bool SetYear(CommandLine& cl, const char* value) { return SetText(cl.medium.year, value); }
+
+// Digits only, and in range.
+bool ReadBounded(const char* value, unsigned lowest, unsigned highest, unsigned& out) {
+  unsigned long number = 0;
+  if (*value == '\0') return false;
+  for (; *value; ++value) {
+    if (*value < '0' || *value > '9') return false;
+    number = number * 10 + static_cast<unsigned>(*value - '0');
+    if (number > highest) return false;
+  }
+  if (number < lowest) return false;
+  out = static_cast<unsigned>(number);
+  return true;
+}
+bool SetWavRate(CommandLine& cl, const char* value) {
+  return ReadBounded(value, WAV_RATE_LOWEST, WAV_RATE_HIGHEST, cl.medium.wavRate);
+}
+bool SetWavBits(CommandLine& cl, const char* value) {
+  if (std::strcmp(value, "8") != 0 && std::strcmp(value, "16") != 0) return false;
+  cl.medium.wavBits = value[0] == '8' ? 8 : 16;
+  return true;
+}
+bool AskBoot(CommandLine& cl, const char*) { return cl.medium.boot = true; }
 
 constexpr LongOption<CommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
@@ -143,6 +194,21 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
      "no line numbers needed: labels; lines numbered from START by STEP", SetLabels},
     {"autostart", OptionValue::REQUIRED, "LINE",
      "auto-start line as -a does; @label with --labels", SetAutostart},
+    {"format", OptionValue::REQUIRED, "tap|tzx|wav|plus3dos|raw|dsk|trd|scl|mdr",
+     "the medium to write (tap); its extension replaces the output's", SetFormat},
+    {"title", OptionValue::REQUIRED, "TEXT",
+     "tzx: the archive's title; mdr: the cartridge's name; trd: the disk's label", SetTitle},
+    {"author", OptionValue::REQUIRED, "TEXT", "tzx: the archive's author", SetAuthor},
+    {"year", OptionValue::REQUIRED, "TEXT", "tzx: the archive's year", SetYear},
+    {"wav-rate", OptionValue::REQUIRED, "HZ", "wav: samples a second, 11025 to 96000 (44100)",
+     SetWavRate},
+    {"wav-bits", OptionValue::REQUIRED, "8|16", "wav: bits a sample (8)", SetWavBits},
+    {"boot", OptionValue::NONE, nullptr,
+     "dsk, trd, scl, mdr: the program is the file the machine starts (DISK, boot, run)",
+     AskBoot},
+    {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
+     "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
+     SetDialect},
 };
 
 // Label mode changes what -a takes wherever --labels stands among the
@@ -267,20 +333,23 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   return cl;
 }
 
-std::string DeriveOutputName(const std::string& name) {
+std::string DeriveOutputName(const std::string& name, const std::string& extension) {
   size_t slash = name.rfind('/');
   size_t partStart = slash == std::string::npos ? 0 : slash + 1;
   // The part's first character is never taken for the start of an extension.
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot <= partStart) return name + ".tap";
-  std::string extension = name.substr(dot);
-  if (extension == ".tap" || extension == ".TAP") return name;
-  return name.substr(0, dot) + ".tap";
+  if (dot == std::string::npos || dot <= partStart) return name + extension;
+  std::string own = name.substr(dot);
+  std::string upper = extension;
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  if (own == extension || own == upper) return name;
+  return name.substr(0, dot) + extension;
 }
 
 std::string ChooseOutputName(const CommandLine& cl) {
+  const std::string extension = MediumInfo(cl.format).extension;
   if (!cl.haveOutput || cl.outputName.empty()) {
-    return cl.sourceName == "-" ? "-" : DeriveOutputName(cl.sourceName);
+    return cl.sourceName == "-" ? "-" : DeriveOutputName(cl.sourceName, extension);
   }
   const std::string& name = cl.outputName;
   if (name == "-") return name;
@@ -288,10 +357,10 @@ std::string ChooseOutputName(const CommandLine& cl) {
     size_t slash = cl.sourceName.rfind('/');
     std::string part = slash == std::string::npos ? cl.sourceName
                                                   : cl.sourceName.substr(slash + 1);
-    return name + (name.back() == '/' ? "" : "/") + DeriveOutputName(part);
+    return name + (name.back() == '/' ? "" : "/") + DeriveOutputName(part, extension);
   }
   if (IsOtherThanRegularFile(name)) return name;
-  return DeriveOutputName(name);
+  return DeriveOutputName(name, extension);
 }
 
 void PrintUsage(FILE* out) {
@@ -306,26 +375,6 @@ void PrintUsage(FILE* out) {
       "       -s = set \"filename\" in BASIC header\n",
       out);
 }
-
-namespace {
-
-// What the program needs, as the notes at the end say it.
-std::vector<std::string> RequirementNotes(const ProgramRequirements& needs) {
-  std::vector<std::string> notes;
-  if (needs.machineMode == 0 || needs.machineMode == 1) {
-    notes.push_back(std::string("this program can only be used in ") +
-                    (needs.machineMode == 0 ? "128" : "48") + "K mode");
-  }
-  switch (needs.deviceRequirement) {
-    case 0: notes.push_back("this program requires Interface 1 or Opus Discovery"); break;
-    case 1: notes.push_back("this program requires Interface 1"); break;
-    case 2: notes.push_back("this program requires an Opus Discovery"); break;
-    default: break;
-  }
-  return notes;
-}
-
-}  // namespace
 
 void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
@@ -384,6 +433,10 @@ int TambrixMain(int argc, const char* const* argv) {
     // The gnu form keeps standard output free and prints no banner.
     if (!gnu) std::fputs("\nTAMBRIX v2.2 by Varnole of Halvorne\n\n", stdout);
     PrintUsage(gnu ? stderr : stdout);
+    return 1;
+  }
+  if (!CheckMediumRequest(run, cl)) {
+    if (gnu) FlushMessages(run);
     return 1;
   }
   run.diagnostics.fileName = cl.sourceName == "-" ? "<stdin>" : cl.sourceName;
@@ -454,6 +507,11 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
+  if (cl.format != MediumFormat::TAP) {
+    int status = ConvertToMedium(run, cl, source, outputName, blocks);
+    CloseUnlessStandard(source);
+    return status;
+  }
   // The output never shows before it is whole: it is written beside the
   // old file and takes its place at the end (base/output_file.h). An
   // appended tape is locked from its check to the end of the write.
@@ -466,7 +524,7 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  if (output.original >= 0 && !CheckExistingTape(run, output.target, existing)) {
+  if (output.original >= 0 && !CheckExistingTape(run, outputName, output.original, existing)) {
     if (gnu) FlushMessages(run);
     CloseUnlessStandard(source);
     return 1;

@@ -10,8 +10,10 @@
 #include "tokeniser/hints.h"
 #include "tokeniser/labels.h"
 #include "tokeniser/line.h"
+#include "tokeniser/line_map.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
+#include "tokeniser/zmakebas_dialect.h"
 
 namespace {
 
@@ -98,35 +100,6 @@ std::string ShownTextLine(const LabelledLine& labelled, int textLine) {
   std::string shown = labelled.text.substr(begin, end - begin);
   if (index < starts.size()) shown += '\\';
   return ShownLine(shown.c_str());
-}
-
-// The forms of the current line a spot can point into, and how each maps
-// back to the text line.
-struct LineMaps {
-  const std::string* workLine;
-  std::vector<uint32_t> workToRaw;  // with the end of the text last
-  BodyMap bodyToWork;
-};
-
-// 1-based column in the text line of a spot; 0 when it says nothing.
-size_t ColumnOf(const Spot& spot, const LineMaps& maps) {
-  const char* work = spot.work;
-  switch (spot.space) {
-    case Spot::NONE:
-      return 0;
-    case Spot::RAW:
-      return spot.index + 1;
-    case Spot::BODY:
-      // The final 13 and anything behind the map: the end of the line.
-      work = spot.index < maps.bodyToWork.size() ? maps.bodyToWork[spot.index] : nullptr;
-      if (!work) return maps.workToRaw.empty() ? 0 : maps.workToRaw.back() + 1;
-      break;
-    case Spot::WORK:
-      break;
-  }
-  size_t at = static_cast<size_t>(work - maps.workLine->data());
-  if (at >= maps.workToRaw.size()) return 0;
-  return maps.workToRaw[at] + 1;
 }
 
 // The line the messages of a conversion step belong to: the text line read,
@@ -244,16 +217,42 @@ void StopOnReadError(RunState& run) {
   run.conversion.conversionOk = false;
 }
 
+// The two listings read whole before their first line is converted: label
+// mode's and zmakebas's.
+bool ReadTextLine(RunState& run, LabelledListing& listing, const char* line, size_t length,
+                  int textLine) {
+  return ReadLabelledTextLine(run, listing, line, length, textLine);
+}
+bool ReadTextLine(RunState& run, ZmakebasListing& listing, const char* line, size_t length,
+                  int textLine) {
+  return ReadZmakebasTextLine(run, listing, line, length, textLine);
+}
+bool FinishListing(RunState& run, LabelledListing& listing) {
+  return FinishLabelledListing(run, listing);
+}
+bool FinishListing(RunState& run, ZmakebasListing& listing) {
+  return FinishZmakebasListing(run, listing);
+}
+bool RewriteLine(RunState& run, const LabelledListing& listing, LabelledLine& line,
+                 std::string& out) {
+  return RewriteLabelledLine(run, listing, line, out);
+}
+bool RewriteLine(RunState& run, const ZmakebasListing& listing, LabelledLine& line,
+                 std::string& out) {
+  return TranslateZmakebasLine(run, listing, line, out);
+}
+
 // Every text line is read, numbered and its definitions collected before
 // the first program line is converted: a label may be used before it is
 // defined. An error in that first pass leaves the tape without lines.
-void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
-                            std::vector<uint8_t>* program) {
+template <typename Listing>
+void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
+                         std::vector<uint8_t>* program) {
   LineReader reader{source};
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   ConversionState& state = run.conversion;
-  LabelledListing listing;
+  Listing listing;
   bool ok = true;
   while (ok && reader.ReadLine(line)) {
     ++state.sourceLineCount;
@@ -262,15 +261,14 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
       ReportError(run, "ERROR - Text line %d too long\n", state.sourceLineCount);
       ok = false;
     } else {
-      ok = ReadLabelledTextLine(run, listing, line.data(), line.size() - 1,
-                                state.sourceLineCount);
+      ok = ReadTextLine(run, listing, line.data(), line.size() - 1, state.sourceLineCount);
     }
   }
   if (ok && reader.failed) {
     StopOnReadError(run);
     return;
   }
-  ok = ok && FinishLabelledListing(run, listing);
+  ok = ok && FinishListing(run, listing);
   // The first pass's messages belong to the place in the text it names.
   if (run.settings.gnuDiagnostics) {
     FlushMessages(run, listing.fault.textLine, static_cast<size_t>(listing.fault.column));
@@ -286,9 +284,10 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
   for (LabelledLine& labelled : listing.lines) {
     // A line that fails leaves the text lines before it as the ones done.
     state.sourceLineCount = labelled.origin.textLine;
-    run.lineOrigin = &labelled.origin;
+    // Messages name the text line where the text gives no line numbers.
+    if (run.settings.labels) run.lineOrigin = &labelled.origin;
     if (run.settings.gnuDiagnostics) SetSpot(run, Spot::NONE, 0);
-    ok = RewriteLabelledLine(run, listing, labelled, text);
+    ok = RewriteLine(run, listing, labelled, text);
     MessagePlace place{text.c_str(), &labelled};
     if (!ok) {
       if (run.settings.gnuDiagnostics) FlushLine(run, place, buffers.maps);
@@ -308,8 +307,12 @@ void ConvertLabelledListing(RunState& run, FILE* source, TapWriter& writer, FILE
 
 void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
                     std::vector<uint8_t>* program) {
+  if (run.settings.zmakebas) {
+    ConvertWholeListing<ZmakebasListing>(run, source, writer, output, program);
+    return;
+  }
   if (run.settings.labels) {
-    ConvertLabelledListing(run, source, writer, output, program);
+    ConvertWholeListing<LabelledListing>(run, source, writer, output, program);
     return;
   }
   LineReader reader{source};

@@ -140,6 +140,11 @@ bool BuildTrdImage(RunState& run, const std::vector<MediumFile>& files,
       return false;
     }
   } else {
+    if (options.title.size() > TRDOS_LABEL_BYTES) {
+      ReportError(run, "ERROR - A TR-DOS disk cannot be labelled \"%s\": its label is at most "
+                       "8 characters\n", options.title.c_str());
+      return false;
+    }
     NewTrd(disk, options.title);
   }
   std::vector<TrdosFile> made;

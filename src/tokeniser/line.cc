@@ -202,6 +202,11 @@ bool Scan(RunState& run, int lineNumber, const char* cursor, LineBody& body,
       if (body.size() - escapeStart > 1) controlEnd = body.size();
       continue;
     }
+    if (c == ' ' && run.settings.zmakebas) {
+      // The dialect's translation keeps blanks only to part what it wrote.
+      ++cursor;
+      continue;
+    }
     if (c == ' ') copiedBlankAt = body.size();
     body.push_back(c);
     ++cursor;

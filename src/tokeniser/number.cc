@@ -10,6 +10,10 @@
 
 namespace {
 
+bool IsHexDigit(char c) {
+  return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
 void WriteSmallInteger(unsigned value, uint8_t out[5]) {
   out[0] = 0;
   out[1] = 0;
@@ -100,7 +104,15 @@ int EncodeNumber(RunState& run, int lineNumber, const char*& cursor, LineBody& b
   const char* p = start;
   uint8_t form[5];
   bool inRange;
-  if (afterBin && (*p == '0' || *p == '1')) {
+  if (run.settings.zmakebas && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      IsHexDigit(p[2])) {
+    // zmakebas's hex numbers, as in BIN 0x1F.
+    double v = 0;
+    for (p += 2; IsHexDigit(*p); ++p) {
+      v = v * 16 + (IsDigit(*p) ? *p - '0' : (*p | 0x20) - 'a' + 10);
+    }
+    inRange = FiveByteForm(v, form);
+  } else if (afterBin && (*p == '0' || *p == '1')) {
     while (*p == '0' || *p == '1') ++p;
     inRange = BinaryForm(start, static_cast<size_t>(p - start), form);
   } else {

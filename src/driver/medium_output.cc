@@ -1,0 +1,185 @@
+#include "driver/medium_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "base/output_file.h"
+#include "base/report.h"
+#include "driver/line_loop.h"
+#include "loader/loader_check.h"
+#include "media/byte_sink.h"
+#include "media/medium.h"
+#include "media/tap_writer.h"
+
+namespace {
+
+// Far above any image a medium here holds (a TRD disk is 640 KiB); a file
+// beyond it is none of them.
+constexpr size_t MOST_EXISTING_BYTES = 16u << 20;
+
+// The whole of an open file from its start; false (errno set, or EFBIG
+// past the bound) when it cannot be read.
+bool ReadWhole(int fd, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  std::vector<uint8_t> buffer(1 << 16);
+  off_t at = 0;
+  for (;;) {
+    ssize_t got = pread(fd, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
+    at += got;
+    if (bytes.size() > MOST_EXISTING_BYTES) {
+      errno = EFBIG;
+      return false;
+    }
+  }
+}
+
+// The name a program without one (no -s) takes on a disk or cartridge:
+// the source's, else the output's, as a header block would be named.
+std::string FallbackName(const CommandLine& cl, const std::string& outputName) {
+  if (cl.sourceName != "-") return DefaultBlockName(cl.sourceName);
+  if (outputName != "-") return DefaultBlockName(outputName);
+  return "program";
+}
+
+// The program's header as it will be, with no lines yet: enough for the
+// medium to judge names, room and the image appended to before the
+// listing is read.
+std::vector<TapeBlock> Placeholder(const RunState& run, const std::vector<TapeBlock>& blocks) {
+  TapWriter writer;
+  writer.inMemory = true;
+  BeginTapFile(run, writer, nullptr);
+  std::vector<TapeBlock> all;
+  ProgramTapeBlocks(writer, all);
+  all.insert(all.end(), blocks.begin(), blocks.end());
+  return all;
+}
+
+bool Discard(void*, const uint8_t*, size_t) { return true; }
+
+}  // namespace
+
+bool CheckMediumRequest(RunState& run, const CommandLine& cl) {
+  const MediumFormatInfo& info = MediumInfo(cl.format);
+  if (cl.medium.boot && !info.bootName) {
+    ReportError(run, "ERROR - --boot needs a medium with a boot file (--format=dsk, trd, scl "
+                     "or mdr); %s has none\n", info.name);
+    return false;
+  }
+  if (info.programOnly && !cl.blocks.empty()) {
+    ReportError(run, "ERROR - --format=%s holds the program alone: no blocks behind it "
+                     "(--code, --screen, --headerless, --block)\n", info.name);
+    return false;
+  }
+  if ((info.programOnly || cl.format == MediumFormat::WAV) && cl.append) {
+    ReportError(run, "ERROR - --append does not take --format=%s: %s\n", info.name,
+                info.programOnly ? "the file holds the program alone"
+                                 : "a recording is made whole; append to a TAP or TZX file "
+                                   "and record that");
+    return false;
+  }
+  return true;
+}
+
+int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
+                    const std::string& outputName, const std::vector<TapeBlock>& blocks) {
+  const bool gnu = run.settings.gnuDiagnostics;
+  const bool chatter = !run.settings.quiet && !gnu;
+  const std::string writtenName = outputName == "-" ? "<stdout>" : outputName;
+  auto fail = [&] {
+    if (gnu) FlushMessages(run);
+    std::fflush(run.messageStream);
+    return 1;
+  };
+  MediumOptions options = cl.medium;
+  options.outputName = writtenName;
+  options.fallbackName = FallbackName(cl, outputName);
+
+  // An image appended to is locked and read here, and judged with the
+  // blocks and names before the listing is read; it is written whole again
+  // at the end.
+  OutputFile output;
+  if (!OpenOutputFile(outputName, output, cl.append ? OutputMode::APPEND : OutputMode::REPLACE)) {
+    ReportSystemError(run, cl.append ? "ERROR - Cannot open output file"
+                                     : "ERROR - Cannot create output file",
+                      outputName.c_str());
+    return fail();
+  }
+  std::vector<uint8_t> existing;
+  if (output.original >= 0) {
+    if (!ReadWhole(output.original, existing)) {
+      ReportSystemError(run, ("ERROR - Cannot read " + outputName).c_str(), outputName.c_str());
+      AbandonOutputFile(output);
+      return fail();
+    }
+    // A file that was not there, or is empty, is a new image.
+    if (!existing.empty()) options.existing = &existing;
+  }
+  if (cl.format != MediumFormat::WAV) {
+    ByteSink discard;
+    discard.write = Discard;
+    if (!WriteMedium(run, cl.format, options, Placeholder(run, blocks), discard)) {
+      AbandonOutputFile(output);
+      return fail();
+    }
+  }
+
+  TapWriter writer;
+  writer.inMemory = true;
+  bool wholeTape = cl.append || !cl.blocks.empty();
+  bool checkLoader = (wholeTape || cl.checkLoader) && !run.settings.noWarnings &&
+                     run.settings.syntaxCheck;
+  std::vector<uint8_t> program;
+  BeginTapFile(run, writer, nullptr);
+  ConvertListing(run, source, writer, nullptr, checkLoader ? &program : nullptr);
+  if (chatter) {
+    std::fputs("\r                                     \r", run.messageStream);
+    std::fflush(run.messageStream);
+  }
+  if (checkLoader && run.conversion.conversionOk) {
+    LoaderTape tape{3, true};
+    CheckLoader(run, program, blocks, tape);
+  }
+  // A failed conversion adds nothing: the image stays as it was.
+  if (cl.append && !run.conversion.conversionOk) {
+    AbandonOutputFile(output);
+    if (!run.settings.quiet) PrintSummary(run);
+    return fail();
+  }
+  std::vector<TapeBlock> all;
+  ProgramTapeBlocks(writer, all);
+  all.insert(all.end(), blocks.begin(), blocks.end());
+  // The temporary of an append starts as a copy of the image; the encoder
+  // writes the image whole. Written in place, the old bytes cannot be
+  // taken back, so the file is replaced as a new output would be.
+  if (options.existing) {
+    bool rewound = !output.temporary.empty() && std::fflush(output.stream) == 0 &&
+                   ftruncate(fileno(output.stream), 0) == 0 &&
+                   std::fseek(output.stream, 0, SEEK_SET) == 0;
+    if (!rewound) {
+      AbandonOutputFile(output);
+      if (!OpenOutputFile(outputName, output, OutputMode::REPLACE)) {
+        ReportSystemError(run, "ERROR - Cannot open output file", outputName.c_str());
+        return fail();
+      }
+    }
+  }
+  ByteSink sink = FileSink(output.stream);
+  if (!WriteMedium(run, cl.format, options, all, sink)) {
+    AbandonOutputFile(output);
+    return fail();
+  }
+  if (!run.settings.quiet) PrintSummary(run);
+  if (gnu) FlushMessages(run);
+  std::fflush(run.messageStream);
+  if (!CommitOutputFile(output)) {
+    ReportSystemError(run, "ERROR - Write error", writtenName.c_str());
+    return 1;
+  }
+  return run.conversion.conversionOk ? 0 : 1;
+}

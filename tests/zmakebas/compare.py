@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Converts zmakebas listings with zmakebas and with tambrix --dialect=zmakebas
+and compares the tapes byte for byte, the hidden five-byte forms of numbers
+aside (zmakebas rounds some of them differently from a Spectrum).
+
+    compare.py [--tambrix PATH] [--labels] [--verbose] LISTING...
+
+A listing whose name ends in .l.bas (or any with --labels) is converted in
+label mode (zmakebas -l, tambrix --labels). Prints one line per listing and
+the totals; exit status 1 when any listing differs in more than the forms.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def blocks(tap):
+    out, i = [], 0
+    while i + 2 <= len(tap):
+        n = tap[i] | tap[i + 1] << 8
+        out.append(tap[i + 2:i + 2 + n])
+        i += 2 + n
+    return out
+
+
+def records(data):
+    """The program's lines: number -> body."""
+    lines, i = [], 0
+    while i + 4 <= len(data):
+        number = data[i] << 8 | data[i + 1]
+        size = data[i + 2] | data[i + 3] << 8
+        lines.append((number, data[i + 4:i + 4 + size]))
+        i += 4 + size
+    return lines
+
+
+def without_forms(body):
+    """The body with every five-byte form blanked, and how many there were."""
+    out, i, forms = bytearray(), 0, 0
+    while i < len(body):
+        out.append(body[i])
+        if body[i] == 0x0E and i + 5 < len(body):
+            out.extend(b'\0' * 5)
+            forms += 1
+            i += 6
+            continue
+        i += 1
+    return bytes(out), forms
+
+
+def without_placeholders(body):
+    """A DEF FN line without tambrix's parameter placeholders (five zero
+    bytes behind a marker that follows no digit)."""
+    if 0xCE not in body:
+        return body
+    out, i = bytearray(), 0
+    while i < len(body):
+        if (body[i:i + 6] == b'\x0e\0\0\0\0\0' and i > 0 and
+                not (0x30 <= body[i - 1] <= 0x39 or body[i - 1] == 0x2E)):
+            i += 6
+            continue
+        out.append(body[i])
+        i += 1
+    return bytes(out)
+
+
+def shown(body):
+    s = ''
+    for b in body:
+        s += chr(b) if 32 <= b < 127 else '<%02X>' % b
+    return s
+
+
+def compare(tambrix, path, labels, verbose):
+    with tempfile.TemporaryDirectory() as tmp:
+        z = os.path.join(tmp, 'z.tap')
+        t = os.path.join(tmp, 't.tap')
+        zargs = ['zmakebas', '-o', z] + (['-l'] if labels else []) + [path]
+        targs = [tambrix, '-q', '-n', '--dialect=zmakebas'] + (['--labels'] if labels else []) + [path, t]
+        zr = subprocess.run(zargs, capture_output=True)
+        tr = subprocess.run(targs, capture_output=True)
+        if zr.returncode != 0 or not os.path.exists(z):
+            return 'zmakebas-fails', zr.stderr.decode(errors='replace').strip(), 0, 0, 0
+        if tr.returncode != 0:
+            return 'tambrix-fails', (tr.stdout + tr.stderr).decode(errors='replace').strip(), 0, 0, 0
+        zt, tt = open(z, 'rb').read(), open(t, 'rb').read()
+    zb, tb = blocks(zt), blocks(tt)
+    zl, tl = records(zb[1][1:-1]), records(tb[1][1:-1])
+    notes = []
+    same = forms = placeholders = 0
+    total = max(len(zl), len(tl))
+    for k in range(total):
+        if k >= len(zl) or k >= len(tl):
+            notes.append('line count %d against %d' % (len(zl), len(tl)))
+            break
+        (zn, zbody), (tn, tbody) = zl[k], tl[k]
+        if zn != tn:
+            notes.append('line %d numbered %d' % (zn, tn))
+            continue
+        if zbody == tbody:
+            same += 1
+            continue
+        za, _ = without_forms(zbody)
+        ta, _ = without_forms(tbody)
+        if za == ta:
+            forms += 1
+            continue
+        if without_placeholders(za) == without_placeholders(ta):
+            placeholders += 1
+            continue
+        notes.append('line %d: %s | %s' % (zn, shown(zbody), shown(tbody)))
+    if zt == tt:
+        status = 'equal'
+    elif not notes:
+        status = 'equal-aside'
+    else:
+        status = 'differs'
+    if verbose or status == 'differs':
+        detail = '; '.join(notes[:5])
+    else:
+        detail = ''
+    return status, detail, same, forms, placeholders
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--tambrix', default='build/tambrix')
+    ap.add_argument('--labels', action='store_true')
+    ap.add_argument('--verbose', action='store_true')
+    ap.add_argument('listings', nargs='+')
+    a = ap.parse_args()
+    counts = {}
+    lines = [0, 0, 0]
+    for path in a.listings:
+        labels = a.labels or path.endswith('.l.bas')
+        status, detail, same, forms, placeholders = compare(a.tambrix, path, labels, a.verbose)
+        counts[status] = counts.get(status, 0) + 1
+        lines[0] += same
+        lines[1] += forms
+        lines[2] += placeholders
+        print('%-16s %s  (%d lines equal, %d only by forms, %d by DEF FN placeholders)%s' % (
+            status, path, same, forms, placeholders, ('  ' + detail) if detail else ''))
+    print('listings: %s' % ', '.join('%s %d' % kv for kv in sorted(counts.items())))
+    print('lines: %d byte for byte, %d differing only in five-byte forms, %d only in DEF FN placeholders' % tuple(lines))
+    return 1 if counts.get('differs') or counts.get('tambrix-fails') else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
