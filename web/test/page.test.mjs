@@ -315,6 +315,12 @@ function droppedImages() {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+  // The other media tambrix writes, where this build writes them.
+  for (const format of ['wav', 'plus3dos', 'dsk', 'trd', 'scl', 'mdr']) {
+    const made = nativeConvert(encoder.encode(text), { a: 20, s: 'DROP', format });
+    const [name] = Object.keys(made.files);
+    if (made.status === 0 && name) images.push([name.replace('program', 'game'), made.files[name]]);
+  }
   return images;
 }
 
