@@ -39,13 +39,7 @@ CleanupSlot cleanupSlots[CLEANUP_SLOTS];
 constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ};
 
 extern "C" void RemoveTemporariesAndDie(int signal) {
-  for (CleanupSlot& slot : cleanupSlots) {
-    if (slot.state.load() != SLOT_LIVE) continue;
-    struct stat st;
-    if (stat(slot.path, &st) == 0 && st.st_dev == slot.device && st.st_ino == slot.inode) {
-      unlink(slot.path);
-    }
-  }
+  RemoveOutputTemporaries();
   // SA_RESETHAND has put the default action back; it takes effect once
   // the handler returns and the signal is unblocked.
   raise(signal);
@@ -305,6 +299,16 @@ bool OpenForAppend(const std::string& name, OutputFile& file) {
 }
 
 }  // namespace
+
+void RemoveOutputTemporaries() {
+  for (CleanupSlot& slot : cleanupSlots) {
+    if (slot.state.load() != SLOT_LIVE) continue;
+    struct stat st;
+    if (stat(slot.path, &st) == 0 && st.st_dev == slot.device && st.st_ino == slot.inode) {
+      unlink(slot.path);
+    }
+  }
+}
 
 std::string TemporaryPrefix(const std::string& target) {
   std::string folder = FolderOf(target);
