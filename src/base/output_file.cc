@@ -347,10 +347,10 @@ bool CommitOutputFile(OutputFile& file) {
     file.stream = nullptr;
     return std::fflush(stdout) == 0;
   }
-  // No fsync: it would take a third of a short run's time on every build,
-  // and the file systems in use (ext4, XFS, btrfs) write a file renamed
-  // over another before the rename; a crash of the machine is not a fault
-  // of the run.
+  // No fsync: it would take a third of a short run's time on every build.
+  // ext4 and btrfs write the data of a file renamed over another before
+  // the rename anyway; elsewhere a crash of the machine right after a run
+  // may cost its tape, as it may any file a build writes.
   bool ok = file.stream && std::fflush(file.stream) == 0;
   if (file.stream) {
     int saved = errno;
