@@ -6,6 +6,7 @@
 
 #include "lister/line_render.h"
 #include "lsp/code_actions.h"
+#include "lsp/more_features.h"
 #include "lsp/queries.h"
 #include "tokeniser/labels.h"
 #include "tokeniser/number.h"
@@ -96,6 +97,7 @@ FeatureResult Hover(Server& server, const Json& params) {
     span = symbol.at;
   }
   if (text.empty()) text = NumberHover(*open, line, byte);
+  if (text.empty()) text = KeywordHover(*open, line, byte);
   if (text.empty()) text = EscapeHover(*open, line, byte);
   // The last line that is not blank: the size of the whole program.
   size_t lastLine = open->document.lines.size();
@@ -413,7 +415,7 @@ Json DiagnosticJson(const Server& server, const Document& document, const Diagno
 
 Json SemanticTokenLegend() {
   return {{"tokenTypes", {"keyword", "function", "variable", "number", "string", "comment",
-                          "operator", "label", "macro"}},
+                          "operator", "label"}},
           {"tokenModifiers", Json::array()}};
 }
 
@@ -429,7 +431,5 @@ FeatureResult HandleFeature(Server& server, const std::string& method, const Jso
   if (method == "textDocument/formatting") return Format(server, params, false);
   if (method == "textDocument/rangeFormatting") return Format(server, params, true);
   if (method == "textDocument/codeAction") return CodeActions(server, params);
-  FeatureResult unknown;
-  unknown.status = FeatureResult::UNKNOWN;
-  return unknown;
+  return HandleMoreFeature(server, method, params);
 }

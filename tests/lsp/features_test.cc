@@ -46,7 +46,7 @@ TEST(LspFeatures, HoverShowsTargetsBytesEscapesAndTheProgramsSize) {
             "`0.1` is stored as `7D 4C CC CC CD`, which a Spectrum holds as 0.10000000000582077");
   EXPECT_EQ(Result(run, 3)["contents"]["value"],
             "`{A}` is the byte 90\n\nProgram: 88 of 41500 bytes");
-  EXPECT_EQ(Result(run, 4)["contents"]["value"], "Program: 88 of 41500 bytes");
+  EXPECT_EQ(Result(run, 4)["contents"]["value"], "```\nRETURN\n```\n\nProgram: 88 of 41500 bytes");
 }
 
 TEST(LspFeatures, DefinitionReferencesHighlightsAndSymbols) {
