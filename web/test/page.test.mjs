@@ -3,7 +3,7 @@
 // tambrix-list does, and draws the listing and screens as a Spectrum would.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
@@ -20,6 +20,7 @@ const encoder = new TextEncoder();
 let server, chromium, page, downloads, problems;
 
 before(async () => {
+  mkdirSync(shots, { recursive: true });
   server = await serve(join(buildWeb, 'site'));
   chromium = await launch();
   page = await chromium.browser.newPage();
@@ -361,9 +362,13 @@ test('a loading screen chosen in the options goes on the tape and is shown', asy
     assert.equal(run.status, 0, run.stderr.toString());
     assert.deepEqual((await downloadedBytes('tap')).bytes, new Uint8Array(readFileSync(join(dir, 'program.tap'))));
     await compareShot('#screens canvas.screen', referenceScreen(screen), 'option-screen.png');
-    await page.click('#clear-screen');
   } finally {
     rmSync(dir, { recursive: true, force: true });
+    if (await page.$eval('#clear-screen', (b) => !b.hidden)) {
+      const before = await conversions(page);
+      await page.click('#clear-screen');
+      await waitConverted(page, before);
+    }
   }
 });
 
