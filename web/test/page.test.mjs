@@ -156,6 +156,8 @@ function cellShape(ch, font) {
 
 // rows: [{ text, ink, paper }] runs per screen row; a 256-wide picture.
 function referenceRows(rows, font) {
+  // The page shows at least the 22 rows of the upper screen.
+  rows = rows.concat(Array.from({ length: Math.max(0, 22 - rows.length) }, () => []));
   const width = 256, height = rows.length * 8;
   const colour = new Uint32Array(width * height);
   rows.forEach((runs, r) => {
@@ -531,7 +533,7 @@ test('readable at 200% zoom and on a phone: one column, nothing wider than the s
     await page.setViewport(view);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█"\n20 PRONT 1\n');
+    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█{A}"\n10 PRINT AT 1,1;"again"\n20 GO TO 10\n');
     const layout = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
       columns: getComputedStyle(document.querySelector('main')).gridTemplateColumns.split(' ').length,
