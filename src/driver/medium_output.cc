@@ -87,7 +87,7 @@ bool CheckMediumRequest(RunState& run, const CommandLine& cl) {
 }
 
 int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
-                    const std::string& outputName, const std::vector<TapeBlock>& blocks) {
+                    const std::string& outputName, std::vector<TapeBlock>& blocks) {
   const bool gnu = run.settings.gnuDiagnostics;
   const bool chatter = !run.settings.quiet && !gnu;
   const std::string writtenName = outputName == "-" ? "<stdout>" : outputName;
@@ -151,9 +151,11 @@ int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
     if (!run.settings.quiet) PrintSummary(run);
     return fail();
   }
+  // The blocks move behind the program rather than being copied: a long
+  // recording's memory is its blocks and a buffer, nothing more.
   std::vector<TapeBlock> all;
   ProgramTapeBlocks(writer, all);
-  all.insert(all.end(), blocks.begin(), blocks.end());
+  for (TapeBlock& block : blocks) all.push_back(std::move(block));
   // The temporary of an append starts as a copy of the image; the encoder
   // writes the image whole. Written in place, the old bytes cannot be
   // taken back, so the file is replaced as a new output would be.
