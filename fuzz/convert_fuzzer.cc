@@ -9,6 +9,10 @@
 // a size at a limit, bits 4 to 7 give a name of that many of its first
 // bytes, and bit 3 hands the parser the file's first bytes as the whole
 // option value instead.
+//
+// Options bits 4 to 7 pick the medium (--format, in the order of its help;
+// a recording at the lowest rate, to stay fast); 9 and above add --boot to
+// the medium of that number less 9, so that refusals are reached too.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +27,18 @@
 
 namespace {
 
-std::string sourcePath, outputPath, blockStem;
+std::string sourcePath, outputStem, blockStem;
+
+struct FuzzedMedium {
+  const char* option;
+  const char* extension;  // of the output, so that --append finds its file
+};
+constexpr FuzzedMedium kMedia[] = {
+    {"--format=tap", ".tap"}, {"--format=tzx", ".tzx"}, {"--format=wav", ".wav"},
+    {"--format=plus3dos", ".p3d"}, {"--format=raw", ".raw"}, {"--format=dsk", ".dsk"},
+    {"--format=trd", ".trd"}, {"--format=scl", ".scl"}, {"--format=mdr", ".mdr"},
+};
+constexpr unsigned kMediaCount = sizeof kMedia / sizeof kMedia[0];
 
 // Reads from the input as far as it goes.
 struct Input {
@@ -74,7 +89,7 @@ void Setup() {
   std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   std::string stem = dir + "/tambrix-fuzz-" + std::to_string(getpid());
   sourcePath = stem + ".bas";
-  outputPath = stem + ".tap";
+  outputStem = stem;
   blockStem = stem + "-block";
   // Banner, progress, warnings and (with -e) errors: keep them off the
   // fuzzer's own report stream.
@@ -88,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   uint8_t switches = data[0], options = data[1];
   Input in{data, size, 2};
-  std::vector<std::string> blockArgs;
+  const FuzzedMedium& medium = kMedia[(options >> 4) % kMediaCount];
+  const std::string outputPath = outputStem + medium.extension;
+  std::vector<std::string> blockArgs = {medium.option};
+  if ((options >> 4) >= kMediaCount) blockArgs.push_back("--boot");
+  if (medium.extension == std::string(".wav")) blockArgs.push_back("--wav-rate=11025");
   if (options & 0x04) {
     WriteFile(outputPath, in.Bytes(in.Word()));
     blockArgs.push_back("--append");

@@ -23,7 +23,7 @@ done
 
 i=0
 while IFS= read -r -d '' listing; do
-  for sw in 00:00 09:00 04:00 1e:00 00:01 08:01 00:02 00:06; do
+  for sw in 00:00 09:00 04:00 1e:00 00:01 08:01 00:02 00:06 00:50 00:86; do
     { printf "\\x${sw%%:*}\\x${sw#*:}"; head -c 8000 "$listing"; } > "$out/convert-corpus/seed-$i-${sw/:/-}"
   done
   if [ -x "$tambrix" ]; then
@@ -39,6 +39,11 @@ printf "\x00\x0a\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\
   > "$out/convert-corpus/seed-whole"
 printf "\x00\x06\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
   > "$out/convert-corpus/seed-append"
+# The same whole tape onto a +3 disk and a Microdrive cartridge (options
+# bits 4 to 7 pick the medium).
+printf "\x00\x5a\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
+  > "$out/convert-corpus/seed-whole-dsk"
+printf "\x00\x8a\x01\x00\x00\x80\x00\x01\x00\xc9$loader" > "$out/convert-corpus/seed-mdr"
 if [ -x "$tambrix" ]; then
   printf '\xc9' > "$out/code.bin"
   printf "$loader" > "$out/loader.bas"
