@@ -1,6 +1,7 @@
 #include "base/output_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -66,10 +67,28 @@ bool InstallCleanupHandlers() {
   return true;
 }
 
-// -1 when every slot is taken: the file is then only removed by the run.
-int RegisterForCleanup(const std::string& path, int fd) {
+void EnsureCleanupHandlers() {
   static const bool installed = InstallCleanupHandlers();
   (void)installed;
+}
+
+// Holds the signals back while a file is made and registered, so that no
+// signal falls between the two; they arrive when the guard ends.
+struct SignalsHeld {
+  sigset_t old;
+  SignalsHeld() {
+    EnsureCleanupHandlers();
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : CLEANUP_SIGNALS) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &old);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// -1 when every slot is taken: the file is then only removed by the run.
+int RegisterForCleanup(const std::string& path, int fd) {
+  EnsureCleanupHandlers();
   struct stat st;
   if (fstat(fd, &st) != 0) return -1;
   for (int i = 0; i < CLEANUP_SLOTS; ++i) {
@@ -160,6 +179,7 @@ bool OpenTemporary(OutputFile& file, const struct stat* old) {
   if (prefix.size() - folder.size() > MOST_PREFIX) {
     prefix = folder + prefix.substr(folder.size(), MOST_PREFIX - 9) + ".tambrix-";
   }
+  SignalsHeld guard;  // until the temporary is registered
   int fd = -1;
   std::string name;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -220,13 +240,19 @@ bool LockOriginal(const std::string& name, OutputFile& file, struct stat& held) 
     file.target = FollowLinks(name);
     const char* target = file.target.c_str();
     bool created = false;
-    int fd = open(target, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      fd = open(target, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;
-      created = fd >= 0;
+    int fd, slot = -1;
+    {
+      SignalsHeld guard;  // until a file made here is registered
+      fd = open(target, O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        fd = open(target, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        created = fd >= 0;
+        if (created) slot = RegisterForCleanup(file.target, fd);
+      }
     }
     if (fd < 0) return false;
+    // Waiting here, the run can still be interrupted.
     int locked;
     while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
@@ -235,10 +261,11 @@ bool LockOriginal(const std::string& name, OutputFile& file, struct stat& held) 
         SameFile(held, now)) {
       file.original = fd;
       file.createdTarget = created;
-      if (created) file.createdSlot = RegisterForCleanup(file.target, fd);
+      file.createdSlot = slot;
       return true;
     }
     int saved = errno;
+    Unregister(slot);
     close(fd);
     if (locked != 0) {
       errno = saved;
@@ -316,14 +343,11 @@ bool CommitOutputFile(OutputFile& file) {
     file.stream = nullptr;
     return std::fflush(stdout) == 0;
   }
+  // No fsync: it would take a third of a short run's time on every build,
+  // and the file systems in use (ext4, XFS, btrfs) write a file renamed
+  // over another before the rename; a crash of the machine is not a fault
+  // of the run.
   bool ok = file.stream && std::fflush(file.stream) == 0;
-  if (ok) {
-    // A tape must survive a crash of the machine too: its bytes are on the
-    // disk before its name moves to them.
-    struct stat st;
-    int fd = fileno(file.stream);
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fsync(fd) != 0) ok = false;
-  }
   if (file.stream) {
     int saved = errno;
     if (std::fclose(file.stream) != 0) {

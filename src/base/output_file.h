@@ -69,7 +69,7 @@ struct OutputFile {
 bool OpenOutputFile(const std::string& name, OutputFile& file,
                     OutputMode mode = OutputMode::REPLACE);
 
-// Flushes, syncs and closes the stream, then puts the temporary in place.
+// Flushes and closes the stream, then puts the temporary in place.
 // False, with errno set, when any of it fails: the temporary is then
 // removed and the old file left as it was (what the caller reports as a
 // write error).

@@ -376,26 +376,6 @@ void PrintUsage(FILE* out) {
       out);
 }
 
-namespace {
-
-// What the program needs, as the notes at the end say it.
-std::vector<std::string> RequirementNotes(const ProgramRequirements& needs) {
-  std::vector<std::string> notes;
-  if (needs.machineMode == 0 || needs.machineMode == 1) {
-    notes.push_back(std::string("this program can only be used in ") +
-                    (needs.machineMode == 0 ? "128" : "48") + "K mode");
-  }
-  switch (needs.deviceRequirement) {
-    case 0: notes.push_back("this program requires Interface 1 or Opus Discovery"); break;
-    case 1: notes.push_back("this program requires Interface 1"); break;
-    case 2: notes.push_back("this program requires an Opus Discovery"); break;
-    default: break;
-  }
-  return notes;
-}
-
-}  // namespace
-
 void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
   std::vector<std::string> notes = RequirementNotes(run.requirements);

@@ -14,7 +14,8 @@ constexpr size_t HEADER_BYTES = HEADER_BLOCK_LENGTH - 1;
 bool PairMediumFiles(const std::vector<TapeBlock>& blocks, std::vector<MediumFile>& files,
                      int& fault, std::string& why) {
   files.clear();
-  for (size_t i = 0; i < blocks.size(); ++i) {
+  // Each file is a header and its data block.
+  for (size_t i = 0; i < blocks.size(); i += 2) {
     const TapeBlock& header = blocks[i];
     fault = static_cast<int>(i) + 1;
     if (header.size() != HEADER_BYTES || header[0] != HEADER_FLAG) {
@@ -38,7 +39,6 @@ bool PairMediumFiles(const std::vector<TapeBlock>& blocks, std::vector<MediumFil
     file.data.assign(blocks[i + 1].begin() + 1, blocks[i + 1].end());
     file.block = fault;
     files.push_back(std::move(file));
-    ++i;
   }
   return true;
 }

@@ -3,6 +3,10 @@
 // the caller lays out and clears for every call. Standard output and error
 // are flushed at the end of each run, so that every byte of a run reaches
 // the caller before the next run starts.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 
 #include "driver/command_line.h"
@@ -10,6 +14,14 @@
 #include "tokeniser/token_table.h"
 
 extern "C" {
+
+// Emscripten's C library has getentropy (the browser's random source) but
+// not getrandom, which the temporary names of output files ask for.
+ssize_t getrandom(void* buffer, size_t length, unsigned int) {
+  if (length > 256) length = 256;
+  if (getentropy(buffer, length) != 0) return -1;
+  return static_cast<ssize_t>(length);
+}
 
 __attribute__((used)) int tambrix_convert(int argc, const char* const* argv) {
   int status = TambrixMain(argc, argv);

@@ -181,6 +181,25 @@ TEST(OutputFile, HardLinkedFilesAreWrittenInPlace) {
   EXPECT_EQ("new", ReadFile(dir / "b.tap"));
 }
 
+// In place, an abandoned append is cut back to the old size.
+TEST(OutputFile, HardLinkedFilesAreAppendedToInPlace) {
+  Folder dir;
+  Put(dir / "a.tap", "old");
+  ASSERT_EQ(0, link((dir / "a.tap").c_str(), (dir / "b.tap").c_str()));
+  OutputFile dropped;
+  ASSERT_TRUE(OpenOutputFile(dir / "a.tap", dropped, OutputMode::APPEND));
+  EXPECT_EQ("", dropped.temporary);
+  std::fputs("+lost", dropped.stream);
+  std::fflush(dropped.stream);
+  AbandonOutputFile(dropped);
+  EXPECT_EQ("old", ReadFile(dir / "b.tap"));
+  OutputFile kept;
+  ASSERT_TRUE(OpenOutputFile(dir / "a.tap", kept, OutputMode::APPEND));
+  std::fputs("+new", kept.stream);
+  ASSERT_TRUE(CommitOutputFile(kept));
+  EXPECT_EQ("old+new", ReadFile(dir / "b.tap"));
+}
+
 TEST(OutputFile, AppendCopiesTheOldBytesAndHoldsTheLock) {
   Folder dir;
   Put(dir / "game.tap", "old");

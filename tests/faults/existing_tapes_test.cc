@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -131,6 +132,47 @@ TEST(ExistingTapes, AFailedRunLeavesTheOldTape) {
     EXPECT_EQ(ToHex(kOldTape), ToHex(run.files["prog.tap"]));
     for (const auto& [name, bytes] : run.files) EXPECT_TRUE(left.count(name)) << name;
   }
+}
+
+// Another run holding the tape's lock (here the test itself) makes an
+// append wait, from before its check to the end of its write; it then
+// appends to the tape as that run left it.
+TEST(ExistingTapes, AnAppendWaitsForTheLockOfAnother) {
+  char pattern[] = "/tmp/tbx-lock-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  std::string tape = dir + "/prog.tap";
+  FILE* f = std::fopen((dir + "/prog.bas").c_str(), "wb");
+  std::fputs("10 STOP\n", f);
+  std::fclose(f);
+  f = std::fopen(tape.c_str(), "wb");
+  std::fwrite(kOldTape.data(), 1, kOldTape.size(), f);
+  std::fclose(f);
+  // Close-on-exec: a copy of the descriptor in the child would hold the lock.
+  int held = open(tape.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(0, flock(held, LOCK_EX));
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(TAMBRIX_BINARY, TAMBRIX_BINARY, "-q", "--append", "prog.bas", nullptr);
+    _exit(127);
+  }
+  // The other run changes the tape meanwhile, as an append of its own does.
+  std::string grown = kOldTape + kOldTape;
+  usleep(300 * 1000);
+  int status = 0;
+  EXPECT_EQ(0, waitpid(pid, &status, WNOHANG)) << "the append did not wait";
+  EXPECT_EQ(ToHex(kOldTape), ToHex(ReadFile(tape)));
+  ASSERT_EQ(static_cast<ssize_t>(kOldTape.size()),
+            pwrite(held, kOldTape.data(), kOldTape.size(), static_cast<off_t>(kOldTape.size())));
+  close(held);
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ToHex(grown + kOldTape), ToHex(ReadFile(tape)));
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // The sanitizers reserve more address space than any limit here allows.
