@@ -70,6 +70,12 @@ printf "\x00\x18\x00\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\
   > "$out/convert-corpus/seed-whole"
 printf "\x00\x14\x00\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
   > "$out/convert-corpus/seed-append"
+# The whole tape onto every other medium (options bit 7: a medium byte
+# follows, its low bits the --format, 0x10 --boot).
+for m in 01 02 03 04 05 06 07 08 15 18; do
+  printf "\x00\x98\x$m\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
+    > "$out/convert-corpus/seed-whole-medium-$m"
+done
 if [ -x "$tambrix" ]; then
   printf '\xc9' > "$out/code.bin"
   printf "$loader" > "$out/loader.bas"
