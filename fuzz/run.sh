@@ -152,18 +152,24 @@ EOF
 
 if [ "${FUZZ_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
-# The lister reads every medium: the same tapes as TZX, CSW, +3DOS, SCL and
-# Microdrive images, and a snapshot (seeds beyond -max_len are cut, which
-# the readers must take too).
-if [ -x "$tambrix" ] && [ -f "$out/list-corpus/seed-0.tap" ]; then
-  seed="$out/list-corpus/seed-0.tap"
-  command -v tapeconv >/dev/null && { tapeconv "$seed" "$out/list-corpus/media.tzx";
-    tapeconv "$seed" "$out/list-corpus/media.csw"; } >/dev/null 2>&1 || true
-  for format in plus3dos scl mdr trd dsk; do
-    "$tambrix" -q --format=$format examples/hello.bas "$out/list-corpus/media-$format" >/dev/null 2>&1 || true
+# The lister reads every medium: a tape as TZX, CSW, +3DOS file, SCL, TRD,
+# DSK and Microdrive images, a recording and snapshots, each behind the
+# option byte (plain, and with messages). Seeds beyond -max_len are cut,
+# which the readers must take too.
+if [ -x "$tambrix" ]; then
+  media="$out/media"
+  mkdir -p "$media"
+  "$tambrix" -q examples/hello.bas "$media/hello.tap" >/dev/null 2>&1 || true
+  for format in tzx plus3dos scl mdr trd dsk; do
+    "$tambrix" -q --format=$format examples/hello.bas "$media/hello.$format" >/dev/null 2>&1 || true
   done
-  # A 48K .sna with the tape's program where the system variables say.
-  python3 - "$seed" "$out/seed.sna" <<'PY'
+  if command -v tapeconv >/dev/null; then
+    tapeconv "$media/hello.tap" "$media/hello.csw" >/dev/null 2>&1 || true
+  fi
+  # A short recording (11025 Hz) and a 48K .sna with the program where the
+  # system variables say, made into .z80 and .szx.
+  "$tambrix" -q --format=wav --wav-rate=11025 examples/hello.bas "$media/hello.wav" >/dev/null 2>&1 || true
+  python3 - "$media/hello.tap" "$media/hello.sna" <<'PY'
 import sys
 tap = open(sys.argv[1], "rb").read()
 data = tap[2 + 19 + 2 + 1:-1]
@@ -176,8 +182,17 @@ for address, value in ((23635, prog), (23627, end), (23641, end + 1)):
     memory[address - 16384:address - 16382] = value.to_bytes(2, "little")
 open(sys.argv[2], "wb").write(bytes(23) + bytes([0x00, 0xFF]) + bytes(2) + bytes(memory))
 PY
-  command -v snapconv >/dev/null && { snapconv -c "$out/seed.sna" "$out/list-corpus/media.z80";
-    snapconv "$out/seed.sna" "$out/list-corpus/media.szx"; } >/dev/null 2>&1 || true
+  if command -v snapconv >/dev/null; then
+    snapconv -c "$media/hello.sna" "$media/hello.z80" >/dev/null 2>&1 || true
+    snapconv "$media/hello.sna" "$media/hello.szx" >/dev/null 2>&1 || true
+  fi
+  for file in "$media"/hello.*; do
+    [ "${file##*.}" = tap ] && continue
+    for opt in 00 20; do
+      { printf "\\x$opt"; cat "$file"; } > "$out/list-corpus/media-${file##*.}-$opt"
+    done
+  done
+  rm -rf "$media"
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
