@@ -34,8 +34,9 @@ trap cleanup EXIT
 
 echo "-- dpkg-deb -c $deb"
 dpkg-deb -c "$deb" | tee "$work/contents"
-for path in /usr/bin/tambrix /usr/bin/tambrix-list \
+for path in /usr/bin/tambrix /usr/bin/tambrix-list /usr/bin/tambrix-lsp \
     /usr/share/man/man1/tambrix.1.gz /usr/share/man/man1/tambrix-list.1.gz \
+    /usr/share/man/man1/tambrix-lsp.1.gz \
     /usr/share/doc/tambrix/copyright /usr/share/doc/tambrix/changelog.gz \
     /usr/share/vim/vimfiles/syntax/tambrix.vim /usr/share/vim/vimfiles/ftdetect/tambrix.vim \
     /usr/share/tambrix/editors/vscode/package.json \
@@ -49,12 +50,12 @@ if grep -E ' \./usr/share/tambrix/editors/vscode/test|node_modules' "$work/conte
     fail "the package holds the extension's test folder"
 fi
 dpkg-deb -x "$deb" "$work/root"
-for program in tambrix tambrix-list; do
+for program in tambrix tambrix-list tambrix-lsp; do
     if readelf -S "$work/root/usr/bin/$program" | grep -q '\.symtab'; then
         fail "$program is not stripped"
     fi
 done
-for page in tambrix tambrix-list; do
+for page in tambrix tambrix-list tambrix-lsp; do
     gzip -9n -c "doc/$page.1" | cmp -s - "$work/root/usr/share/man/man1/$page.1.gz" ||
         fail "$page.1.gz is not doc/$page.1 compressed with gzip -9n"
 done

@@ -72,9 +72,9 @@ void WriteMessage(const RunState& run, FILE* stream, const char* format, va_list
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// "ERROR in line 10, statement 2 - Expected ..." -> error, "line 10,
-// statement 2: Expected ...". Line ends inside a message become blanks.
-void Translate(const std::string& plain, const char*& kind, std::string& text) {
+}  // namespace
+
+void TranslateMessage(const std::string& plain, const char*& kind, std::string& text) {
   size_t skip = 0;
   kind = "error";
   text = plain;
@@ -100,6 +100,8 @@ void Translate(const std::string& plain, const char*& kind, std::string& text) {
     if (c == '\n') c = ' ';
   }
 }
+
+namespace {
 
 // Below the line, blanks up to the column, but a tab where the line has one,
 // and one blank for each whole UTF-8 character, so the caret stands under
@@ -150,7 +152,7 @@ void ReportSystemError(RunState& run, const char* text, const char* file) {
 void PrintFileMessage(const std::string& file, const std::string& plainText) {
   const char* kind;
   std::string text;
-  Translate(plainText, kind, text);
+  TranslateMessage(plainText, kind, text);
   std::fprintf(stderr, "%s: %s: %s\n", file.c_str(), kind, text.c_str());
 }
 
@@ -167,7 +169,7 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
                      const std::vector<std::string>& hints) {
   const char* kind;
   std::string text;
-  Translate(plainText, kind, text);
+  TranslateMessage(plainText, kind, text);
   std::string where = run.diagnostics.fileName;
   if (textLine > 0) {
     where.append(":").append(std::to_string(textLine));
@@ -191,4 +193,19 @@ void FlushMessages(RunState& run, int textLine, size_t column) {
 
 void ReportFileNote(RunState& run, const char* text) {
   PrintFileMessage(run.diagnostics.fileName, std::string("Note: ") + text);
+}
+
+std::vector<std::string> RequirementNotes(const ProgramRequirements& needs) {
+  std::vector<std::string> notes;
+  if (needs.machineMode == 0 || needs.machineMode == 1) {
+    notes.push_back(std::string("this program can only be used in ") +
+                    (needs.machineMode == 0 ? "128" : "48") + "K mode");
+  }
+  switch (needs.deviceRequirement) {
+    case 0: notes.push_back("this program requires Interface 1 or Opus Discovery"); break;
+    case 1: notes.push_back("this program requires Interface 1"); break;
+    case 2: notes.push_back("this program requires an Opus Discovery"); break;
+    default: break;
+  }
+  return notes;
 }

@@ -21,6 +21,16 @@
 // anything else.
 bool ParseDiagnosticsValue(const char* value, bool& gnu);
 
+// The gnu form of a plain message: kind "error", "warning" or "note", and
+// the text without its "ERROR - " (or the like) and line ends:
+// "ERROR in line 10, statement 2 - Expected ..." gives "line 10,
+// statement 2: Expected ...".
+void TranslateMessage(const std::string& plain, const char*& kind, std::string& text);
+
+// What the program needs, as the notes at the end of a run say it ("this
+// program can only be used in 48K mode").
+std::vector<std::string> RequirementNotes(const ProgramRequirements& needs);
+
 // What vprintf would print, as a string.
 std::string FormatMessage(const char* format, va_list args)
     __attribute__((format(printf, 1, 0)));

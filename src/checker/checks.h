@@ -43,7 +43,15 @@ struct Statement {
   // wrong type): its start. Null: where the cursor stopped.
   Cursor faultAt = nullptr;
   FunctionScope functionScope = FunctionScope::NONE;
+  // Expressions open inside one another: brackets, function operands,
+  // the right side of AND and OR. Each level is a few stack frames.
+  int expressionDepth = 0;
 };
+
+// Deeper than any numbered line of at most 1,022 characters can nest, far
+// below what the stack holds: listings without line numbers and tapes may
+// hold longer lines.
+constexpr int MAX_EXPRESSION_DEPTH = 1024;
 
 // Runs check() with s.keyword switched to `keyword`, then switches it back,
 // whatever check() returned: the caller may still read its own keyword.

@@ -343,11 +343,9 @@ bool CheckOperator(Statement& s, ExpressionState& state, int bracketLevel, Step&
   return true;
 }
 
-}  // namespace
-
 // expr -> [ '+' | '-' ] operand { operator operand } [ ( AND | OR ) expr ]
 // The checker follows types only: no precedence, no evaluation.
-bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel) {
+bool CheckExpressionAtDepth(Statement& s, bool& isNumeric, int bracketLevel) {
   ExpressionState state;
   state.valueStart = s.cursor;
   if (*s.cursor == '+' || *s.cursor == '-') {
@@ -362,6 +360,24 @@ bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel) {
   }
   isNumeric = state.resultFixed ? state.resultIsNumeric : state.valueIsNumeric;
   return true;
+}
+
+}  // namespace
+
+// Every way an expression holds another comes through here, so this one
+// count bounds the checker's recursion.
+bool CheckExpression(Statement& s, bool& isNumeric, int bracketLevel) {
+  if (s.expressionDepth >= MAX_EXPRESSION_DEPTH) {
+    ReportError(s.run,
+        "ERROR in line %d, statement %d - Expression nested too deeply (more than %d "
+        "levels)\n",
+        s.lineNumber, s.statementNumber, MAX_EXPRESSION_DEPTH);
+    return false;
+  }
+  ++s.expressionDepth;
+  const bool ok = CheckExpressionAtDepth(s, isNumeric, bracketLevel);
+  --s.expressionDepth;
+  return ok;
 }
 
 bool CheckNumericExpression(Statement& s) {

@@ -183,9 +183,10 @@ bool CheckLineSyntax(RunState& run, int lineNumber, const uint8_t* body, size_t 
                      std::vector<uint8_t>& checkingCopy) {
   BuildCheckingCopy(body, length, checkingCopy);
   Cursor cursor = checkingCopy.data();
-  // A failed check leaves the cursor where it found the fault.
+  // A failed check leaves the cursor where it found the fault, for the
+  // callers that place messages.
   auto fail = [&](Cursor at) {
-    if (run.settings.gnuDiagnostics) {
+    if (run.settings.gnuDiagnostics || run.settings.holdMessages) {
       SetSpot(run, Spot::BODY,
               BodyOffset(body, length, static_cast<size_t>(at - checkingCopy.data())));
     }

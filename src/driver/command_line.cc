@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/long_options.h"
+#include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/medium_output.h"
 #include "loader/loader_check.h"
 #include "media/blocks.h"
 #include "media/tap_writer.h"
@@ -129,6 +131,48 @@ bool SetDiagnostics(CommandLine& cl, const char* value) {
   return ParseDiagnosticsValue(value, cl.run->settings.gnuDiagnostics);
 }
 
+bool SetFormat(CommandLine& cl, const char* value) {
+  const MediumFormatInfo* info = FindMediumFormat(value);
+  if (info) cl.format = info->format;
+  return info != nullptr;
+}
+
+// Text for a medium's own fields: printable ASCII, so that every medium
+// can hold it as it stands.
+bool SetText(std::string& field, const char* value) {
+  field = value;
+  for (char c : field) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return !field.empty() && field.size() <= 255;
+}
+bool SetTitle(CommandLine& cl, const char* value) { return SetText(cl.medium.title, value); }
+bool SetAuthor(CommandLine& cl, const char* value) { return SetText(cl.medium.author, value); }
+bool SetYear(CommandLine& cl, const char* value) { return SetText(cl.medium.year, value); }
+
+// Digits only, and in range.
+bool ReadBounded(const char* value, unsigned lowest, unsigned highest, unsigned& out) {
+  unsigned long number = 0;
+  if (*value == '\0') return false;
+  for (; *value; ++value) {
+    if (*value < '0' || *value > '9') return false;
+    number = number * 10 + static_cast<unsigned>(*value - '0');
+    if (number > highest) return false;
+  }
+  if (number < lowest) return false;
+  out = static_cast<unsigned>(number);
+  return true;
+}
+bool SetWavRate(CommandLine& cl, const char* value) {
+  return ReadBounded(value, WAV_RATE_LOWEST, WAV_RATE_HIGHEST, cl.medium.wavRate);
+}
+bool SetWavBits(CommandLine& cl, const char* value) {
+  if (std::strcmp(value, "8") != 0 && std::strcmp(value, "16") != 0) return false;
+  cl.medium.wavBits = value[0] == '8' ? 8 : 16;
+  return true;
+}
+bool AskBoot(CommandLine& cl, const char*) { return cl.medium.boot = true; }
+
 constexpr LongOption<CommandLine> kLongOptions[] = {
     {"help", OptionValue::NONE, nullptr, "this text", AskHelp},
     {"version", OptionValue::NONE, nullptr, "the version", AskVersion},
@@ -150,6 +194,18 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
      "no line numbers needed: labels; lines numbered from START by STEP", SetLabels},
     {"autostart", OptionValue::REQUIRED, "LINE",
      "auto-start line as -a does; @label with --labels", SetAutostart},
+    {"format", OptionValue::REQUIRED, "tap|tzx|wav|plus3dos|raw|dsk|trd|scl|mdr",
+     "the medium to write (tap); its extension replaces the output's", SetFormat},
+    {"title", OptionValue::REQUIRED, "TEXT",
+     "tzx: the archive's title; mdr: the cartridge's name; trd: the disk's label", SetTitle},
+    {"author", OptionValue::REQUIRED, "TEXT", "tzx: the archive's author", SetAuthor},
+    {"year", OptionValue::REQUIRED, "TEXT", "tzx: the archive's year", SetYear},
+    {"wav-rate", OptionValue::REQUIRED, "HZ", "wav: samples a second, 11025 to 96000 (44100)",
+     SetWavRate},
+    {"wav-bits", OptionValue::REQUIRED, "8|16", "wav: bits a sample (8)", SetWavBits},
+    {"boot", OptionValue::NONE, nullptr,
+     "dsk, trd, scl, mdr: the program is the file the machine starts (DISK, boot, run)",
+     AskBoot},
     {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
      "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
      SetDialect},
@@ -277,20 +333,23 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   return cl;
 }
 
-std::string DeriveOutputName(const std::string& name) {
+std::string DeriveOutputName(const std::string& name, const std::string& extension) {
   size_t slash = name.rfind('/');
   size_t partStart = slash == std::string::npos ? 0 : slash + 1;
   // The part's first character is never taken for the start of an extension.
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot <= partStart) return name + ".tap";
-  std::string extension = name.substr(dot);
-  if (extension == ".tap" || extension == ".TAP") return name;
-  return name.substr(0, dot) + ".tap";
+  if (dot == std::string::npos || dot <= partStart) return name + extension;
+  std::string own = name.substr(dot);
+  std::string upper = extension;
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  if (own == extension || own == upper) return name;
+  return name.substr(0, dot) + extension;
 }
 
 std::string ChooseOutputName(const CommandLine& cl) {
+  const std::string extension = MediumInfo(cl.format).extension;
   if (!cl.haveOutput || cl.outputName.empty()) {
-    return cl.sourceName == "-" ? "-" : DeriveOutputName(cl.sourceName);
+    return cl.sourceName == "-" ? "-" : DeriveOutputName(cl.sourceName, extension);
   }
   const std::string& name = cl.outputName;
   if (name == "-") return name;
@@ -298,10 +357,10 @@ std::string ChooseOutputName(const CommandLine& cl) {
     size_t slash = cl.sourceName.rfind('/');
     std::string part = slash == std::string::npos ? cl.sourceName
                                                   : cl.sourceName.substr(slash + 1);
-    return name + (name.back() == '/' ? "" : "/") + DeriveOutputName(part);
+    return name + (name.back() == '/' ? "" : "/") + DeriveOutputName(part, extension);
   }
   if (IsOtherThanRegularFile(name)) return name;
-  return DeriveOutputName(name);
+  return DeriveOutputName(name, extension);
 }
 
 void PrintUsage(FILE* out) {
@@ -316,26 +375,6 @@ void PrintUsage(FILE* out) {
       "       -s = set \"filename\" in BASIC header\n",
       out);
 }
-
-namespace {
-
-// What the program needs, as the notes at the end say it.
-std::vector<std::string> RequirementNotes(const ProgramRequirements& needs) {
-  std::vector<std::string> notes;
-  if (needs.machineMode == 0 || needs.machineMode == 1) {
-    notes.push_back(std::string("this program can only be used in ") +
-                    (needs.machineMode == 0 ? "128" : "48") + "K mode");
-  }
-  switch (needs.deviceRequirement) {
-    case 0: notes.push_back("this program requires Interface 1 or Opus Discovery"); break;
-    case 1: notes.push_back("this program requires Interface 1"); break;
-    case 2: notes.push_back("this program requires an Opus Discovery"); break;
-    default: break;
-  }
-  return notes;
-}
-
-}  // namespace
 
 void PrintSummary(RunState& run) {
   const ConversionState& state = run.conversion;
@@ -396,6 +435,10 @@ int TambrixMain(int argc, const char* const* argv) {
     PrintUsage(gnu ? stderr : stdout);
     return 1;
   }
+  if (!CheckMediumRequest(run, cl)) {
+    if (gnu) FlushMessages(run);
+    return 1;
+  }
   run.diagnostics.fileName = cl.sourceName == "-" ? "<stdin>" : cl.sourceName;
   // In the gnu form every text is a message of a file, and none is chatter.
   const bool chatter = !run.settings.quiet && !gnu;
@@ -443,41 +486,62 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
-  // Every block file is read and judged, and a tape to append to checked,
-  // before the output is touched.
-  std::vector<TapeBlock> blocks;
-  ExistingTape existing;
-  if (!BuildTapeBlocks(run, cl.blocks, blocks) ||
-      (cl.append && !toStandardOutput && outputExists && S_ISREG(outputStat.st_mode) &&
-       !CheckExistingTape(run, outputName, existing))) {
-    if (gnu) FlushMessages(run);
-    CloseUnlessStandard(source);
-    return 1;
-  }
-  // An appended tape is opened only once the program is whole.
-  FILE* output = nullptr;
-  if (!cl.append) {
-    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "wb");
-    if (!output) {
-      ReportSystemError(run, "ERROR - Cannot create output file", outputName.c_str());
+  // Writing the tape would spoil a block file that is the output, before
+  // it is read or, appended, while it is.
+  for (const BlockRequest& request : cl.blocks) {
+    struct stat blockStat;
+    if (outputExists && stat(request.file.c_str(), &blockStat) == 0 &&
+        SameFile(outputStat, blockStat) && (!toStandardOutput || S_ISREG(blockStat.st_mode))) {
+      ReportError(run, "ERROR - Output file %s is block file %s\n", outputName.c_str(),
+                  request.file.c_str());
+      if (gnu) FlushMessages(run);
       CloseUnlessStandard(source);
       return 1;
     }
   }
+  // Every block file is read and judged, and a tape to append to checked,
+  // before the output is touched.
+  std::vector<TapeBlock> blocks;
+  if (!BuildTapeBlocks(run, cl.blocks, blocks)) {
+    if (gnu) FlushMessages(run);
+    CloseUnlessStandard(source);
+    return 1;
+  }
+  if (cl.format != MediumFormat::TAP) {
+    int status = ConvertToMedium(run, cl, source, outputName, blocks);
+    CloseUnlessStandard(source);
+    return status;
+  }
+  // The output never shows before it is whole: it is written beside the
+  // old file and takes its place at the end (base/output_file.h). An
+  // appended tape is locked from its check to the end of the write.
+  OutputFile output;
+  ExistingTape existing;
+  if (!OpenOutputFile(outputName, output, cl.append ? OutputMode::APPEND : OutputMode::REPLACE)) {
+    ReportSystemError(run, cl.append ? "ERROR - Cannot open output file"
+                                     : "ERROR - Cannot create output file",
+                      outputName.c_str());
+    CloseUnlessStandard(source);
+    return 1;
+  }
+  if (output.original >= 0 && !CheckExistingTape(run, outputName, output.original, existing)) {
+    if (gnu) FlushMessages(run);
+    CloseUnlessStandard(source);
+    return 1;
+  }
   TapWriter writer;
   // Only a regular file can be rewound to take the finished header.
-  writer.inMemory = cl.append || toStandardOutput ||
-                    fstat(fileno(output), &outputStat) != 0 || !S_ISREG(outputStat.st_mode);
-  // A whole program fits the buffer, so it goes out in one or two writes.
-  if (!writer.inMemory) std::setvbuf(output, nullptr, _IOFBF, 1 << 16);
+  writer.inMemory = cl.append || output.standardOutput ||
+                    fstat(fileno(output.stream), &outputStat) != 0 ||
+                    !S_ISREG(outputStat.st_mode);
   AppendTapBlocks(blocks, writer.blocksBehind);
   bool wholeTape = cl.append || !cl.blocks.empty();
   bool checkLoader = (wholeTape || cl.checkLoader) && !run.settings.noWarnings &&
                      run.settings.syntaxCheck;
   std::vector<uint8_t> program;
-  BeginTapFile(run, writer, output);
+  BeginTapFile(run, writer, output.stream);
   if (!writer.writeFailed) {
-    ConvertListing(run, source, writer, output, checkLoader ? &program : nullptr);
+    ConvertListing(run, source, writer, output.stream, checkLoader ? &program : nullptr);
   }
   if (chatter) {
     std::fputs("\r                                     \r", run.messageStream);
@@ -488,33 +552,26 @@ int TambrixMain(int argc, const char* const* argv) {
     LoaderTape tape{existing.blocks + 3, !existing.holdsProgram};
     CheckLoader(run, program, blocks, tape);
   }
-  if (cl.append) {
-    // A failed conversion appends nothing: the tape stays as it was.
-    if (!run.conversion.conversionOk) {
-      if (!run.settings.quiet) PrintSummary(run);
-      if (gnu) FlushMessages(run);
-      std::fflush(run.messageStream);
-      CloseUnlessStandard(source);
-      return 1;
-    }
-    output = toStandardOutput ? stdout : std::fopen(outputName.c_str(), "ab");
-    if (!output) {
-      ReportSystemError(run, "ERROR - Cannot open output file", outputName.c_str());
-      CloseUnlessStandard(source);
-      return 1;
-    }
-  }
-  FinishResult finish = FinishTapFile(run, writer, output, writtenName.c_str());
-  if (finish != FinishResult::COMPLETE) {
+  // A failed conversion appends nothing: the tape stays as it was.
+  if (cl.append && !run.conversion.conversionOk) {
+    AbandonOutputFile(output);
+    if (!run.settings.quiet) PrintSummary(run);
+    if (gnu) FlushMessages(run);
+    std::fflush(run.messageStream);
     CloseUnlessStandard(source);
-    CloseUnlessStandard(output);
+    return 1;
+  }
+  FinishResult finish = FinishTapFile(run, writer, output.stream, writtenName.c_str());
+  if (finish != FinishResult::COMPLETE) {
+    AbandonOutputFile(output);
+    CloseUnlessStandard(source);
     return 1;
   }
   if (!run.settings.quiet) PrintSummary(run);
   if (gnu) FlushMessages(run);
   std::fflush(run.messageStream);
   CloseUnlessStandard(source);
-  if (output == stdout ? std::fflush(output) != 0 : std::fclose(output) != 0) {
+  if (!CommitOutputFile(output)) {
     ReportSystemError(run, "ERROR - Write error", writtenName.c_str());
     return 1;
   }

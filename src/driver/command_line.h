@@ -7,6 +7,7 @@
 
 #include "base/run_state.h"
 #include "media/blocks.h"
+#include "media/medium.h"
 
 struct CommandLine {
   std::string sourceName, outputName;
@@ -21,6 +22,9 @@ struct CommandLine {
   std::vector<BlockRequest> blocks;
   bool append = false;       // --append
   bool checkLoader = false;  // --check-loader
+  MediumFormat format = MediumFormat::TAP;  // --format
+  // --title, --author, --year, --wav-rate, --wav-bits, --boot
+  MediumOptions medium;
 };
 
 // Reads switches into run.settings (and run.errorStream for -e) and the
@@ -28,8 +32,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv);
 
 // "game.bas" -> "game.tap"; names ending in ".tap"/".TAP" are kept. Only
-// the part after the last '/' is searched for the '.'.
-std::string DeriveOutputName(const std::string& name);
+// the part after the last '/' is searched for the '.'. Another extension
+// (".dsk") is put in place of the name's own the same way.
+std::string DeriveOutputName(const std::string& name, const std::string& extension = ".tap");
 
 // The name the output is written under: "-" for standard output, a folder
 // given as the output takes the source's name, a device or FIFO is used as

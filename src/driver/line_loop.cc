@@ -10,6 +10,7 @@
 #include "tokeniser/hints.h"
 #include "tokeniser/labels.h"
 #include "tokeniser/line.h"
+#include "tokeniser/line_map.h"
 #include "tokeniser/preprocess.h"
 #include "tokeniser/token_table.h"
 #include "tokeniser/zmakebas_dialect.h"
@@ -99,35 +100,6 @@ std::string ShownTextLine(const LabelledLine& labelled, int textLine) {
   std::string shown = labelled.text.substr(begin, end - begin);
   if (index < starts.size()) shown += '\\';
   return ShownLine(shown.c_str());
-}
-
-// The forms of the current line a spot can point into, and how each maps
-// back to the text line.
-struct LineMaps {
-  const std::string* workLine;
-  std::vector<uint32_t> workToRaw;  // with the end of the text last
-  BodyMap bodyToWork;
-};
-
-// 1-based column in the text line of a spot; 0 when it says nothing.
-size_t ColumnOf(const Spot& spot, const LineMaps& maps) {
-  const char* work = spot.work;
-  switch (spot.space) {
-    case Spot::NONE:
-      return 0;
-    case Spot::RAW:
-      return spot.index + 1;
-    case Spot::BODY:
-      // The final 13 and anything behind the map: the end of the line.
-      work = spot.index < maps.bodyToWork.size() ? maps.bodyToWork[spot.index] : nullptr;
-      if (!work) return maps.workToRaw.empty() ? 0 : maps.workToRaw.back() + 1;
-      break;
-    case Spot::WORK:
-      break;
-  }
-  size_t at = static_cast<size_t>(work - maps.workLine->data());
-  if (at >= maps.workToRaw.size()) return 0;
-  return maps.workToRaw[at] + 1;
 }
 
 // The line the messages of a conversion step belong to: the text line read,

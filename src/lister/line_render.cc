@@ -779,6 +779,8 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
 
   LineListing listing;
   listing.text = best.text.empty() ? numberText : numberText + " " + best.text;
+  // The text holds UTF-8 characters: the targets' offsets are those of
+  // that text.
   bool characters = false;
   // tambrix reads at most 1023 characters, the line end included.
   auto tooLong = [](const std::string& text) { return text.size() + 1 >= 1024; };
@@ -786,10 +788,10 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
     // The characters are read back all the same: a tambrix that reads no
     // UTF-8, or a line that '£' (two bytes for one) pushes over the limit,
     // keeps the escapes.
-    std::string characters = JoinPieces(lp.pieces, true);
-    if (characters != best.text) {
-      RebuiltLine rebuilt = RebuildLine(checkNumber + " " + characters);
-      std::string text = numberText + " " + characters;
+    std::string withCharacters = JoinPieces(lp.pieces, true);
+    if (withCharacters != best.text) {
+      RebuiltLine rebuilt = RebuildLine(checkNumber + " " + withCharacters);
+      std::string text = numberText + " " + withCharacters;
       bool fits = !tooLong(text) || tooLong(listing.text);
       if (rebuilt.ok && rebuilt.body == best.rebuilt.body && fits) {
         listing.text = text;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -11,13 +12,17 @@
 #include <vector>
 
 #include "base/long_options.h"
+#include "base/output_file.h"
 #include "base/report.h"
 #include "lister/label_listing.h"
 #include "lister/block_files.h"
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
+#include "media/medium.h"
+#include "media/medium_reader.h"
 #include "media/tap_reader.h"
+#include "media/wav_decoder.h"
 
 namespace {
 
@@ -128,6 +133,7 @@ std::string SplitPart(int index, const std::string& name) {
 // Lists the lines of one program, the index-th; true when all of it comes
 // back the same.
 bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int index,
+                 const BlockOrigin& headerOrigin, const BlockOrigin& dataOrigin, bool snapshot,
                  const ListerSettings& settings, ListerTally& tally, ProgramListing& listing) {
   std::string header = BlockContents(headerBlock);  // type, name, three words
   std::string shown = ShownTapeName(header.substr(1, 10));
@@ -142,16 +148,27 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   for (const std::string& problem : problems) {
     notes.Add("WARNING - Program \"%s\": %s\n", shown.c_str(), problem.c_str());
   }
+  // A recording's block with a wrong checksum was misread, not saved so.
+  auto badChecksum = [&notes](const TapBlock& block, const BlockOrigin& origin) {
+    if (origin.fromAudio) {
+      notes.Add("WARNING - Block %d%s fails its checksum: it was misread from the recording\n",
+                block.number, origin.place.c_str());
+    } else {
+      notes.Add("WARNING - Block %d%s has a wrong checksum\n", block.number, origin.place.c_str());
+    }
+  };
   if (!ChecksumOk(headerBlock)) {
-    notes.Add("WARNING - Block %d has a wrong checksum\n", headerBlock.number);
+    badChecksum(headerBlock, headerOrigin);
     same = false;
   }
+  bool misread = false;
   if (dataBlock.cut) {
-    notes.Add("WARNING - Block %d is cut short: the file holds %zu of its %zu bytes\n",
-              dataBlock.number, dataBlock.bytes.size(), dataBlock.length);
+    notes.Add("WARNING - Block %d%s is cut short: the file holds %zu of its %zu bytes\n",
+              dataBlock.number, dataOrigin.place.c_str(), dataBlock.bytes.size(), dataBlock.length);
     same = false;
   } else if (!ChecksumOk(dataBlock)) {
-    notes.Add("WARNING - Block %d has a wrong checksum\n", dataBlock.number);
+    badChecksum(dataBlock, dataOrigin);
+    misread = dataOrigin.fromAudio;
     same = false;
   }
   std::string data = BlockContents(dataBlock);
@@ -200,6 +217,18 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
     }
     for (const std::string& r : more) reasons = reasons.empty() ? r : r + "; " + reasons;
     bool exact = line.exact && more.empty();
+    if (misread) {
+      // The bytes the decoder was unsure of, or every line when it was
+      // sure of all (the checksum still says something is wrong).
+      bool doubtful = dataOrigin.doubtful.empty();
+      for (size_t k = pos + 1; k < pos + 5 + length && k < dataOrigin.doubtful.size(); ++k) {
+        doubtful |= dataOrigin.doubtful[k];
+      }
+      if (doubtful) {
+        notes.Add("WARNING - Line %d may be wrong: block %d%s was misread\n", number,
+                  dataBlock.number, dataOrigin.place.c_str());
+      }
+    }
     if (line.readBack) readable.push_back(line.text);
     if (!exact) {
       notes.Add("WARNING - Line %d cannot be listed exactly: %s\n", number, reasons.c_str());
@@ -242,9 +271,11 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   listing.switches = switches;
   if (!settings.quiet) {
     // In the gnu form a note, so that every line there has the same form.
+    // A shell comment behind the command says why it sets no autostart.
     Say(settings, settings.tapName,
         std::string(settings.gnuDiagnostics ? "Note: " : "") + "Program \"" + shown +
-            "\": tambrix" + switches + "\n");
+            "\": tambrix" + switches +
+            (snapshot ? "  # no autostart line: a snapshot keeps none" : "") + "\n");
   }
   if (!syntax.ok) {
     Warn(settings, "WARNING - Line %d fails the syntax check (%s); listed for tambrix -n\n",
@@ -259,9 +290,20 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
 
 bool IsDataBlock(const TapBlock* block) { return block && BlockFlag(*block) == 0xFF; }
 
+// The most of a TAP file that is read: far above any real tape (a tape
+// of every block a Spectrum 128 can save in one go is under 1 MiB), so
+// that /dev/zero or a wrong file of gigabytes ends with a message instead
+// of the memory. A reader of another medium reads under a bound of its own
+// (a WAV file is decoded as it streams, so no bound at all).
+constexpr size_t MAX_TAP_INPUT = size_t{16} << 20;
+
 // "-" is standard input. st: the file read, to tell it from the output.
-bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& st,
-                   const ListerSettings& settings) {
+// Reads at most `most` bytes and one more, to know there are more. A
+// recording is decoded as it is read, never held whole and never bounded;
+// wav is its decoder, started (isWav) when the file is one.
+bool ReadWholeFile(const std::string& name, const std::string& shown, size_t most,
+                   std::string& contents, struct stat& st, const ListerSettings& settings,
+                   Medium& medium, WavDecoder& wav, bool& isWav) {
   bool fromStdin = name == "-";
   FILE* in = fromStdin ? stdin : std::fopen(name.c_str(), "rb");
   if (in && fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -273,13 +315,35 @@ bool ReadWholeFile(const std::string& name, std::string& contents, struct stat& 
     FailSystem(settings, settings.tapName, "ERROR - Cannot open source file");
     return false;
   }
-  char buf[65536];
+  std::vector<char> buffer(1 << 16);
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) contents.append(buf, n);
+  isWav = false;
+  while ((isWav || contents.size() <= most) &&
+         (n = std::fread(buffer.data(), 1,
+                         isWav ? buffer.size() : std::min(buffer.size(), most + 1 - contents.size()),
+                         in)) > 0) {
+    if (isWav) {
+      FeedWav(wav, buffer.data(), n);
+      continue;
+    }
+    contents.append(buffer.data(), n);
+    if (contents.size() >= 12 && contents.size() - n < 12 && IsWavFile(contents)) {
+      isWav = true;
+      StartWav(wav, medium);
+      FeedWav(wav, contents.data(), contents.size());
+      contents.clear();
+    }
+  }
   bool failed = std::ferror(in) != 0;
   if (!fromStdin) std::fclose(in);
   if (failed) {
     FailSystem(settings, settings.tapName, "ERROR - Read error");
+    return false;
+  }
+  if (contents.size() > most) {
+    Fail(settings, settings.tapName,
+         "ERROR - %s is larger than %zu MiB, more than any tape holds\n", shown.c_str(),
+         most >> 20);
     return false;
   }
   return true;
@@ -298,12 +362,42 @@ void PrintUsage(FILE* out = stdout) {
 bool ListTapImage(const std::string& image, const std::string& fileName,
                   const ListerSettings& settings, ListerTally& tally,
                   std::vector<ProgramListing>& programs) {
-  TapImage tap;
-  if (!ReadTapImage(image, tap)) {
-    Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", fileName.c_str());
+  Medium medium;
+  std::string error;
+  if (!ReadMedium(image, medium, error)) {
+    for (const std::string& note : medium.notes) Warn(settings, "WARNING - %s\n", note.c_str());
+    if (error.empty()) {
+      Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", fileName.c_str());
+    } else {
+      Fail(settings, settings.tapName, "ERROR - %s %s\n", fileName.c_str(), error.c_str());
+    }
     return false;
   }
+  return ListMedium(medium, fileName, settings, tally, programs);
+}
+
+bool ListMedium(const Medium& medium, const std::string& fileName, const ListerSettings& settings,
+                ListerTally& tally, std::vector<ProgramListing>& programs) {
+  for (const std::string& note : medium.notes) Warn(settings, "WARNING - %s\n", note.c_str());
+  const TapImage& tap = medium.tape;
   const std::vector<TapBlock>& blocks = tap.blocks;
+  auto origin = [&medium](size_t i) -> const BlockOrigin& {
+    static const BlockOrigin none;
+    return i < medium.origins.size() ? medium.origins[i] : none;
+  };
+  // A program misread from a recording is left out unless --damaged.
+  auto unread = [&](size_t i) {
+    for (size_t k = i; k <= i + 1; ++k) {
+      if (!origin(k).fromAudio || ChecksumOk(blocks[k]) || settings.damaged) continue;
+      Warn(settings,
+           "WARNING - Block %d%s fails its checksum: it was misread from the recording, and "
+           "its program is not listed (--damaged lists it)\n",
+           blocks[k].number, origin(k).place.c_str());
+      ++tally.unread;
+      return true;
+    }
+    return false;
+  };
   bool anyProgram = false;
   for (size_t i = 0; i + 1 < blocks.size() && !anyProgram; ++i) {
     anyProgram = IsProgramHeader(blocks[i]) && IsDataBlock(&blocks[i + 1]);
@@ -319,19 +413,25 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
     // The other blocks go into files: nothing of them is skipped.
     if (settings.blocks) {
       if (!IsProgramHeader(block) || !IsDataBlock(next)) continue;
+      if (unread(i)) continue;
       programs.emplace_back();
-      ListProgram(block, *next, 1, settings, tally, programs.back());
+      ListProgram(block, *next, 1, origin(i), origin(i + 1), medium.snapshot, settings, tally,
+                  programs.back());
       break;
     }
     if (IsProgramHeader(block)) {
       if (!IsDataBlock(next)) {
-        Warn(settings, "WARNING - Block %d is a program header without its data block, skipped\n",
-             block.number);
+        Warn(settings, "WARNING - Block %d%s is a program header without its data block, skipped\n",
+             block.number, origin(i).place.c_str());
+        continue;
+      }
+      if (unread(i)) {
+        ++i;
         continue;
       }
       programs.emplace_back();
-      ListProgram(block, *next, static_cast<int>(programs.size()), settings, tally,
-                  programs.back());
+      ListProgram(block, *next, static_cast<int>(programs.size()), origin(i), origin(i + 1),
+                  medium.snapshot, settings, tally, programs.back());
       ++i;
       continue;
     }
@@ -339,27 +439,34 @@ bool ListTapImage(const std::string& image, const std::string& fileName,
       uint8_t type = static_cast<uint8_t>(block.bytes[1]);
       std::string name = ShownTapeName(block.bytes.substr(2, 10));
       if (const char* typeName = FileTypeName(type)) {
-        Warn(settings, "WARNING - Block %d is not a program (%s \"%s\"), skipped\n", block.number,
-             typeName, name.c_str());
+        Warn(settings, "WARNING - Block %d%s is not a program (%s \"%s\"), skipped\n", block.number,
+             origin(i).place.c_str(), typeName, name.c_str());
       } else {
-        Warn(settings, "WARNING - Block %d is not a program (file type %u), skipped\n",
-             block.number, type);
+        Warn(settings, "WARNING - Block %d%s is not a program (file type %u), skipped\n",
+             block.number, origin(i).place.c_str(), type);
       }
       if (IsDataBlock(next)) ++i;  // its data goes with it
       continue;
     }
+    const char* place = origin(i).place.c_str();
     if (flag < 0) {
-      Warn(settings, "WARNING - Block %d is empty, skipped\n", block.number);
+      Warn(settings, "WARNING - Block %d%s is empty, skipped\n", block.number, place);
     } else if (flag == 0) {
-      Warn(settings, "WARNING - Block %d is not a program (a header block of %zu bytes), skipped\n",
-           block.number, block.length);
+      Warn(settings, "WARNING - Block %d%s is not a program (a header block of %zu bytes), skipped\n",
+           block.number, place, block.length);
     } else if (flag == 0xFF) {
-      Warn(settings, "WARNING - Block %d is not a program (a data block without a header), skipped\n",
-           block.number);
+      Warn(settings,
+           "WARNING - Block %d%s is not a program (a data block without a header), skipped\n",
+           block.number, place);
     } else {
-      Warn(settings, "WARNING - Block %d is not a program (flag %02X), skipped\n", block.number,
-           static_cast<unsigned>(flag));
+      Warn(settings, "WARNING - Block %d%s is not a program (flag %02X), skipped\n", block.number,
+           place, static_cast<unsigned>(flag));
     }
+  }
+  if (programs.empty()) {
+    Fail(settings, settings.tapName, "ERROR - %s holds no program read without a fault\n",
+         fileName.c_str());
+    return false;
   }
   if (tap.strayBytes > 0 && !settings.blocks) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
@@ -399,6 +506,8 @@ bool SetBlocks(ListerCommandLine& cl, const char* dir) {
   return !cl.settings.blocksDir.empty();
 }
 
+bool SetDamaged(ListerCommandLine& cl, const char*) { return cl.settings.damaged = true; }
+
 bool SetDiagnostics(ListerCommandLine& cl, const char* value) {
   return ParseDiagnosticsValue(value, cl.settings.gnuDiagnostics);
 }
@@ -417,6 +526,9 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
      SetRenumber},
+    {"damaged", OptionValue::NONE, nullptr,
+     "list a misread recording's program, warning of lines that may be wrong",
+     SetDamaged},
 };
 
 // The listing may be on stdout: the gnu form keeps it free of anything else.
@@ -544,29 +656,81 @@ bool IsSource(const std::string& outName, const struct stat& inStat,
   return true;
 }
 
-// Writes text to out and closes it, unless it is standard output; a
-// failure is about the file `name`.
-bool WriteListing(const std::string& text, FILE* out, const std::string& failure,
-                  const ListerSettings& settings, const std::string& name) {
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written &= std::fflush(out) == 0;
-  if (out != stdout) written &= std::fclose(out) == 0;
-  if (!written) FailSystem(settings, name, failure);
-  return written;
+// Writes text to the file `name` ("-" standard output) through an
+// OutputFile, so that a failure leaves the old file; createFailure and
+// writeFailure are the messages, about the file `shown`.
+bool WriteOutput(const std::string& name, const std::string& text,
+                 const std::string& createFailure, const std::string& writeFailure,
+                 const ListerSettings& settings, const std::string& shown) {
+  OutputFile out;
+  if (!OpenOutputFile(name, out)) {
+    FailSystem(settings, shown, createFailure);
+    return false;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), out.stream) != text.size() ||
+      !CommitOutputFile(out)) {
+    FailSystem(settings, shown, writeFailure);
+    return false;
+  }
+  return true;
+}
+
+// Whether two names lead to one file: the same file where both exist, else
+// the same last part in the same folder (where the folder exists).
+std::string PlaceOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    std::string place = std::string(real) + "/" + last;
+    std::free(real);
+    return place;
+  }
+  // A folder still to be made: the name without its empty and "." parts.
+  std::string place;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") place += (place.empty() && path[0] != '/' ? "" : "/") + part;
+    at = end + 1;
+  }
+  return place;
+}
+
+bool SamePlace(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  bool haveA = stat(a.c_str(), &sa) == 0, haveB = stat(b.c_str(), &sb) == 0;
+  if (haveA && haveB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return haveA == haveB && PlaceOf(a) == PlaceOf(b);
+}
+
+// --blocks: before anything is written, no block file may be the tape
+// listed or the listing itself (written first, it would then be lost).
+bool BlockFilesClash(const ListerCommandLine& cl, const Medium& medium,
+                     const struct stat& inStat, bool toStdout) {
+  const ListerSettings& settings = cl.settings;
+  BlockPlan plan = PlanBlockFiles(medium.tape, settings.blocksDir);
+  for (const BlockFile& file : plan.files) {
+    if (IsSource(file.path, inStat, settings)) return true;
+    if (!toStdout && SamePlace(cl.outName, file.path)) {
+      Fail(settings, cl.outName, "ERROR - Output file %s is block file %s\n",
+           cl.outName.c_str(), file.path.c_str());
+      return true;
+    }
+  }
+  return false;
 }
 
 // --blocks: the blocks behind the first program into files, then the one
 // tambrix command that rebuilds the whole tape from the listing and them.
 // exact turns false where the rebuilt tape will differ.
-bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
+bool WriteWholeTape(const ListerCommandLine& cl, const Medium& medium,
                     const struct stat& inStat, const ProgramListing& program, bool& exact) {
   const ListerSettings& settings = cl.settings;
-  TapImage tap;
-  ReadTapImage(image, tap);
+  const TapImage& tap = medium.tape;
   BlockPlan plan = PlanBlockFiles(tap, settings.blocksDir);
-  for (const BlockFile& file : plan.files) {
-    if (IsSource(file.path, inStat, settings)) return false;
-  }
   struct stat st = {};
   if (stat(settings.blocksDir.c_str(), &st) != 0 &&
       mkdir(settings.blocksDir.c_str(), 0777) != 0) {
@@ -574,13 +738,8 @@ bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
     return false;
   }
   for (const BlockFile& file : plan.files) {
-    FILE* out = std::fopen(file.path.c_str(), "wb");
-    if (!out) {
-      FailSystem(settings, file.path, "ERROR - Cannot create block file " + file.path);
-      return false;
-    }
-    if (!WriteListing(file.contents, out, "ERROR - Write error in " + file.path, settings,
-                      file.path)) {
+    if (!WriteOutput(file.path, file.contents, "ERROR - Cannot create block file " + file.path,
+                     "ERROR - Write error in " + file.path, settings, file.path)) {
       return false;
     }
   }
@@ -591,14 +750,21 @@ bool WriteWholeTape(const ListerCommandLine& cl, const std::string& image,
   const std::string& dir = settings.blocksDir;
   std::string folder = dir.back() == '/' ? dir : dir + "/";
   std::string base = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
-  // Never the tape being listed: a rebuild that differs would lose it.
-  std::string tape = folder + base + ".tap";
+  // Never the tape being listed: a rebuild that differs would lose it; nor
+  // the listing, which the rebuild reads.
+  // A disk, a cartridge or a TZX is rebuilt as one; other media as a TAP.
+  std::string format = RebuildFormat(medium.kind);
+  const MediumFormatInfo* info = FindMediumFormat(format.c_str());
+  std::string extension = info ? info->extension : ".tap";
+  std::string tape = folder + base + extension;
   struct stat tapeStat = {};
-  if (stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
-      tapeStat.st_ino == inStat.st_ino) {
-    tape = folder + base + "-rebuilt.tap";
+  if ((stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
+       tapeStat.st_ino == inStat.st_ino) ||
+      (!toStdout && SamePlace(tape, cl.outName))) {
+    tape = folder + base + "-rebuilt" + extension;
   }
-  std::string command = "tambrix" + program.switches + " " +
+  std::string command = "tambrix" + program.switches +
+                        (format == "tap" ? "" : " --format=" + format) + " " +
                         FileWord(toStdout ? "-" : cl.outName) + " " + FileWord(tape);
   for (const std::string& option : plan.options) command += " " + option;
   // Standard output is the command's when the listing went to a file; on
@@ -630,27 +796,42 @@ int ListerMain(int argc, const char* const* argv) {
   settings.tapName = fromStdin ? "<stdin>" : cl.inName;
   std::string image;
   struct stat inStat = {};
-  if (!ReadWholeFile(cl.inName, image, inStat, settings)) return 1;
+  Medium medium;
+  WavDecoder wav;
+  bool isWav = false;
+  if (!ReadWholeFile(cl.inName, shownIn, MAX_TAP_INPUT, image, inStat, settings, medium, wav,
+                     isWav)) {
+    return 1;
+  }
   if (!settings.split && !toStdout && IsSource(cl.outName, inStat, settings)) return 1;
 
   // The listing is made in memory first, so that nothing is created for a
   // file that holds no program.
+  std::string error;
+  bool read = isWav ? FinishWav(wav, error) : ReadMedium(image, medium, error);
+  image.clear();
+  if (!read) {
+    for (const std::string& note : medium.notes) Warn(settings, "WARNING - %s\n", note.c_str());
+    if (error.empty()) {
+      Fail(settings, settings.tapName, "ERROR - %s is not a TAP file\n", shownIn.c_str());
+    } else {
+      Fail(settings, settings.tapName, "ERROR - %s %s\n", shownIn.c_str(), error.c_str());
+    }
+    return 1;
+  }
   ListerTally tally;
   std::vector<ProgramListing> programs;
-  if (!ListTapImage(image, shownIn, settings, tally, programs)) return 1;
+  if (!ListMedium(medium, shownIn, settings, tally, programs)) return 1;
+  if (settings.blocks && BlockFilesClash(cl, medium, inStat, toStdout)) return 1;
 
   if (settings.split) {
     for (const ProgramListing& program : programs) {
       if (IsSource(program.file, inStat, settings)) return 1;
     }
     for (const ProgramListing& program : programs) {
-      FILE* out = std::fopen(program.file.c_str(), "w");
-      if (!out) {
-        FailSystem(settings, program.file, "ERROR - Cannot create output file " + program.file);
-        return 1;
-      }
-      if (!WriteListing(program.text, out, "ERROR - Write error in " + program.file, settings,
-                        program.file)) {
+      if (!WriteOutput(program.file, program.text,
+                       "ERROR - Cannot create output file " + program.file,
+                       "ERROR - Write error in " + program.file, settings, program.file)) {
         return 1;
       }
     }
@@ -661,18 +842,13 @@ int ListerMain(int argc, const char* const* argv) {
       if (!listing.empty()) listing += "\n";
       listing += program.text;
     }
-    FILE* out = stdout;
     std::string outName = toStdout ? "<stdout>" : cl.outName;
-    if (!toStdout) {
-      out = std::fopen(cl.outName.c_str(), "w");
-      if (!out) {
-        FailSystem(settings, outName, "ERROR - Cannot create output file");
-        return 1;
-      }
+    if (!WriteOutput(toStdout ? "-" : cl.outName, listing, "ERROR - Cannot create output file",
+                     "ERROR - Write error", settings, outName)) {
+      return 1;
     }
-    if (!WriteListing(listing, out, "ERROR - Write error", settings, outName)) return 1;
   }
-  bool exact = tally.exactPrograms == tally.programs;
-  if (settings.blocks && !WriteWholeTape(cl, image, inStat, programs.front(), exact)) return 1;
+  bool exact = tally.exactPrograms == tally.programs && tally.unread == 0;
+  if (settings.blocks && !WriteWholeTape(cl, medium, inStat, programs.front(), exact)) return 1;
   return exact ? 0 : 3;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "media/medium_image.h"
+
 struct ListerSettings {
   bool quiet = false;       // -q: no line naming each program
   bool noWarnings = false;  // -w
@@ -24,6 +26,9 @@ struct ListerSettings {
   // DIR as a file, for the tambrix command that rebuilds the whole tape.
   bool blocks = false;
   std::string blocksDir;
+  // --damaged: a program whose blocks were misread from a recording is
+  // still listed, each line that may be wrong with a warning.
+  bool damaged = false;
 };
 
 // One program's listing.
@@ -40,14 +45,20 @@ struct ListerTally {
   int exactLines = 0;
   int exactPrograms = 0;  // whose header and data block come back the same
   int utf8Refused = 0;    // lines that keep their escapes under --utf8
+  int unread = 0;         // programs left out: misread from a recording
 };
 
 // Lists every program of the image into programs; the line naming each
 // program and the warnings go to standard error. False when the image is no
-// TAP or holds no program (message printed); fileName names it there.
+// medium that is read or holds no program (message printed); fileName names
+// it there. The image may be of any kind ReadMedium knows.
 bool ListTapImage(const std::string& image, const std::string& fileName,
                   const ListerSettings& settings, ListerTally& tally,
                   std::vector<ProgramListing>& programs);
+
+// The same for a medium already read.
+bool ListMedium(const Medium& medium, const std::string& fileName, const ListerSettings& settings,
+                ListerTally& tally, std::vector<ProgramListing>& programs);
 
 // The whole run; returns the exit status: 0 every program listed exactly,
 // 3 listed with something that cannot come back the same, 1 a failure.

@@ -101,6 +101,8 @@ bool ReadBlockFile(RunState& run, const std::string& name, std::vector<uint8_t>&
   }
   close(fd);
   data.resize(have);
+  // The read took room for the largest file; a tape holds many small ones.
+  data.shrink_to_fit();
   if (have > MAX_BLOCK_FILE) {
     ReportError(run, "ERROR - Block file %s is larger than %zu bytes\n", name.c_str(),
                 MAX_BLOCK_FILE);
@@ -229,44 +231,70 @@ void AppendTapBlocks(const std::vector<TapeBlock>& blocks, std::vector<uint8_t>&
   }
 }
 
-bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tape) {
+namespace {
+
+// Reads up to size bytes at offset `at`, as many as the file holds there.
+// -1 on a read error.
+ssize_t ReadAt(int fd, uint8_t* data, size_t size, off_t at) {
+  size_t have = 0;
+  while (have < size) {
+    ssize_t got = pread(fd, data + have, size - have, at + static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(have);
+}
+
+}  // namespace
+
+bool CheckExistingTape(RunState& run, const std::string& name, int fd, ExistingTape& tape) {
   tape = ExistingTape{};
-  FILE* in = std::fopen(name.c_str(), "rb");
-  if (!in) {
-    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
-    return false;
-  }
-  std::string contents;
-  std::vector<char> buffer(1 << 16);
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) contents.append(buffer.data(), n);
-  bool readFailed = std::ferror(in) != 0;
-  int readErrno = errno;
-  std::fclose(in);
-  if (readFailed) {
-    errno = readErrno;
-    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
-    return false;
-  }
-  // The reader takes an empty file for no tape; here it is a sound start.
-  TapImage image;
-  ReadTapImage(contents, image);
-  // tape.blocks counts up to the block at fault.
+  // One block at a time, so that a tape of any size takes one block's
+  // memory; the file is never held whole.
+  std::vector<uint8_t> block(MAX_BLOCK_LENGTH);
   enum { SOUND, STRAY_BYTE, TOO_SHORT, PAST_THE_END, BAD_CHECKSUM } fault = SOUND;
-  for (const TapBlock& block : image.blocks) {
-    ++tape.blocks;
-    if (block.length < 2) {
+  off_t at = 0;
+  bool readFailed = false;
+  for (;;) {
+    uint8_t lengthField[2];
+    ssize_t got = ReadAt(fd, lengthField, 2, at);
+    if ((readFailed = got < 0)) break;
+    // The reader takes an empty file for no tape; here it is a sound start.
+    if (got == 0) break;
+    if (got == 1) {
+      fault = STRAY_BYTE;
+      break;
+    }
+    at += 2;
+    ++tape.blocks;  // counts up to the block at fault
+    size_t length = lengthField[0] | static_cast<size_t>(lengthField[1]) << 8;
+    if (length < 2) {
       fault = TOO_SHORT;
-    } else if (block.cut) {
+      break;
+    }
+    got = ReadAt(fd, block.data(), length, at);
+    if ((readFailed = got < 0)) break;
+    if (static_cast<size_t>(got) < length) {
       fault = PAST_THE_END;
-    } else if (!ChecksumOk(block)) {
+      break;
+    }
+    at += static_cast<off_t>(length);
+    uint8_t sum = 0;
+    for (size_t i = 0; i < length; ++i) sum ^= block[i];
+    if (sum != 0) {
       fault = BAD_CHECKSUM;
-    } else if (IsProgramHeader(block)) {
+      break;
+    }
+    if (length == HEADER_BLOCK_LENGTH && block[0] == HEADER_FLAG && block[1] == 0) {
       tape.holdsProgram = true;
     }
-    if (fault != SOUND) break;
   }
-  if (fault == SOUND && image.strayBytes > 0) fault = STRAY_BYTE;
+  if (readFailed) {
+    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
+    return false;
+  }
   const char* file = name.c_str();
   switch (fault) {
     case SOUND:

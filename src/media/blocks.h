@@ -67,7 +67,9 @@ struct ExistingTape {
   bool holdsProgram = false;  // a program header among them
 };
 
-// Reads the file a run appends to, block by block: every block's length
-// must fit the file and its checksum be right. False after printing what
-// is wrong ("ERROR - Cannot append to NAME: it is no TAP file (...)").
-bool CheckExistingTape(RunState& run, const std::string& name, ExistingTape& tape);
+// Reads the file a run appends to (fd, from its start; name for the
+// messages) block by block as it streams, holding one block at a time:
+// every block's length must fit the file and its checksum be right. False
+// after printing what is wrong ("ERROR - Cannot append to NAME: it is no
+// TAP file (...)", or the read error).
+bool CheckExistingTape(RunState& run, const std::string& name, int fd, ExistingTape& tape);

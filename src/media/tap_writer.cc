@@ -105,3 +105,17 @@ FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
   }
   return FinishResult::COMPLETE;
 }
+
+void ProgramTapeBlocks(const TapWriter& writer, std::vector<std::vector<uint8_t>>& blocks) {
+  uint8_t h[24];
+  std::memcpy(h, writer.header, 24);
+  unsigned bytes = static_cast<unsigned>(writer.programBytes);
+  PutWord(h + 14, bytes);
+  PutWord(h + 18, bytes);
+  blocks.emplace_back(h + 2, h + 20);
+  blocks.emplace_back();
+  blocks.back().push_back(0xFF);
+  if (writer.image.size() > 24) {
+    blocks.back().insert(blocks.back().end(), writer.image.begin() + 24, writer.image.end());
+  }
+}

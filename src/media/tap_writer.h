@@ -56,3 +56,8 @@ enum class FinishResult {
 // outputName: the file a write error names in the gnu form.
 FinishResult FinishTapFile(RunState& run, TapWriter& writer, FILE* output,
                            const char* outputName = nullptr);
+
+// The program's two blocks (header, data; flag and contents, no checksum)
+// from a writer that built the image in memory (inMemory) and has been
+// given every line, for the encoders of the other media.
+void ProgramTapeBlocks(const TapWriter& writer, std::vector<std::vector<uint8_t>>& blocks);

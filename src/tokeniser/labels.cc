@@ -46,8 +46,12 @@ bool FinishLine(RunState& run, LabelledListing& listing, LabelledLine& line) {
     listing.waiting.emplace_back(text.substr(p + 1, length), MapToSource(line.origin, p));
     p = SkipIndent(text, colon + 1);
   }
-  // Only definitions, or only blanks: nothing of the program yet.
-  if (p == text.size()) return true;
+  // Only definitions, or only blanks: nothing of the program yet, but the
+  // definitions are held until the end like any text.
+  if (p == text.size()) {
+    listing.textBytes += text.size();
+    return true;
+  }
   line.bodyStart = p;
   line.numbered = IsDigit(static_cast<unsigned char>(text[p]));
   if (line.numbered) {

@@ -280,6 +280,20 @@ TEST(LabelMode, HeldTextIsBounded) {
   EXPECT_EQ("ERROR - Text line 665: the listing holds more than 664000 bytes of program "
             "text\n",
             joined.err);
+  // Lines that hold only definitions are held as well, and count the same:
+  // nine bytes each.
+  std::string definitions;
+  for (int i = 0; i < 90000; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "@l%06d:\n", i);
+    definitions += line;
+  }
+  RunOutcome named = RunTambrix(definitions + "STOP\n", {"-q", "--labels", "prog.bas"});
+  EXPECT_EQ(1, named.exitStatus);
+  EXPECT_EQ("ERROR - Text line 73778: the listing holds more than 664000 bytes of program "
+            "text\n",
+            named.err);
+  EXPECT_TRUE(Lines(named.Tap()).empty());
 }
 
 // With --diagnostics=gnu the text line and column are those of the text as

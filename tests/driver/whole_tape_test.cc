@@ -143,6 +143,16 @@ const WholeTapeCase kWriteCases[] = {
     // The tape that was there stays as it was.
     {"an old tape is not emptied", {"--code=nothere.bin@32768"}, {{"prog.tap", "old"}}, 1,
      "ERROR - Cannot open block file nothere.bin: No such file or directory\n", "old"},
+    // A block file that is the output is refused as a source that is.
+    {"the output as a CODE file", {"--code=prog.tap@32768"}, {{"prog.tap", "old"}}, 1,
+     "ERROR - Output file prog.tap is block file prog.tap\n", "old"},
+    {"the output by another name, after a good one",
+     {"--code=c.bin@32768", "--screen=./prog.tap"}, {{"prog.tap", kScreen}, {"c.bin", "C"}}, 1,
+     "ERROR - Output file prog.tap is block file ./prog.tap\n", kScreen},
+    {"the output as a headerless block", {"--headerless=prog.tap"}, {{"prog.tap", "old"}}, 1,
+     "ERROR - Output file prog.tap is block file prog.tap\n", "old"},
+    {"the output as a stored block", {"--block=prog.tap"}, {{"prog.tap", "old"}}, 1,
+     "ERROR - Output file prog.tap is block file prog.tap\n", "old"},
 };
 
 TEST(WholeTape, BlocksBehindTheProgram) {
@@ -287,6 +297,8 @@ const AppendCase kAppendCases[] = {
     {"a bad block file first", kStop, {"--code=empty.bin@32768"},
      {{"prog.tap", "hello"}, {"empty.bin", ""}}, 1, "", "ERROR - Block file empty.bin is empty\n",
      "hello"},
+    {"the tape as its own block file", kStop, {"--block=prog.tap"}, {{"prog.tap", kStopTap}},
+     1, "", "ERROR - Output file prog.tap is block file prog.tap\n", kStopTap},
     // A listing that fails appends nothing.
     {"an error in the listing", "10 STOP\n20 x=1\n", {}, {{"prog.tap", kStopTap}}, 1, "",
      "ERROR in line 20, statement 1 - Expected keyword but got \"x\"\n", kStopTap},

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Convert each listing in examples/emulator/ and run its tape on a Spectrum.
 
-Usage: run_emulator_tests.py [--keep DIR] TAMBRIX [NAME...]
+Usage: run_emulator_tests.py [--keep DIR] [--media LIST] [--wav-table all]
+                             TAMBRIX [NAME...]
 
 For X.bas: `TAMBRIX -q [args from X.args] X.bas X.tap`, run in the work
 folder, where X.py (if there is one) has first written the block files the
@@ -13,6 +14,14 @@ X.tap | TAMBRIX -q SWITCHES -` with the switches of its first line, and run
 again: it must print the same rows, but for the report, which is its second
 line. Exit status 0 only when every case passes.
 --keep DIR leaves the tapes and the last screenshot of each case (PNG) there.
+
+Each case is run from each medium of --media (default tap,tzx,wav): the
+TAP and the TZX (`--format=tzx`) loaded with Fuse's tape traps, the WAV
+recording (`--format=wav`) played to the ROM's own loader with the traps
+and the loader acceleration off. The WAV of each case takes the next of
+the six settings (22,050, 44,100 and 48,000 Hz at 8 and 16 bits), so that
+a run of six cases or more plays them all; --wav-table all plays every
+case at every setting.
 """
 
 import argparse
@@ -52,10 +61,14 @@ def Compare(expected, screen):
     return None
 
 
-def RunScreen(tape, expected, autostart, png):
+WAV_SETTINGS = [(22050, 8), (44100, 16), (48000, 8), (22050, 16), (44100, 8), (48000, 16)]
+
+
+def RunScreen(tape, expected, autostart, png, traps=True, timeout=60):
     """None when the tape's screen shows the expected rows, else a message."""
     try:
-        screen = zx_screen.RunTape(tape, typeRun=not autostart, timeout=60, png=png)
+        screen = zx_screen.RunTape(tape, typeRun=not autostart, timeout=timeout, png=png,
+                                   traps=traps)
     except (zx_screen.EmulatorError, OSError, subprocess.TimeoutExpired) as e:
         return "emulator: %s" % e
     missing = Compare(expected, screen)
@@ -74,6 +87,35 @@ def Made(command, what, **kwargs):
         return "%s exited %d: %s" % (
             what, made.returncode, (made.stdout + made.stderr).decode(errors="replace").strip())
     return None
+
+
+def RunOtherMedium(tambrix, name, workDir, medium, wav=None):
+    """None on a pass, else a message: the case written as --format=medium
+    (a WAV at wav's rate and bits) and run from that file."""
+    base = os.path.join(EXAMPLES, name)
+    args = []
+    if os.path.exists(base + ".args"):
+        args = shlex.split(" ".join(ReadLines(base + ".args")))
+    stem = name if not wav else "%s-%d-%d" % (name, wav[0], wav[1])
+    tape = os.path.join(workDir, stem + "." + medium)
+    options = ["--format=" + medium]
+    if wav:
+        options += ["--wav-rate=%d" % wav[0], "--wav-bits=%d" % wav[1]]
+    if os.path.exists(base + ".py"):
+        blocks = subprocess.run([sys.executable, base + ".py", workDir],
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+        if blocks.returncode != 0:
+            return "%s.py exited %d" % (name, blocks.returncode)
+    problem = Made([tambrix, "-q"] + options + args + [base + ".bas", tape],
+                   "tambrix", cwd=workDir)
+    if problem:
+        return problem
+    autostart = any(a.startswith("-a") for a in args)
+    # A recording plays in real time to the ROM; Fuse runs it at full speed,
+    # but a long one still takes a while.
+    return RunScreen(tape, ReadLines(base + ".expect"), autostart,
+                     os.path.join(workDir, stem + ".png"), traps=medium != "wav",
+                     timeout=180 if medium == "wav" else 60)
 
 
 def RunCase(tambrix, name, workDir):
@@ -128,6 +170,10 @@ def main():
     parser.add_argument("--keep", help="keep tapes and screenshots here")
     parser.add_argument("tambrix")
     parser.add_argument("names", nargs="*", help="cases to run (default: all)")
+    parser.add_argument("--media", default="tap,tzx,wav",
+                        help="the media to run each case from (default tap,tzx,wav)")
+    parser.add_argument("--wav-table", choices=["cycle", "all"], default="cycle",
+                        help="cycle: one WAV setting a case in turn; all: every setting")
     options = parser.parse_args()
     # Turn a kill into an exception so the emulator is ended too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -145,14 +191,29 @@ def main():
     with tempfile.TemporaryDirectory(prefix="emulator-tests-") as scratch:
         workDir = os.path.abspath(options.keep or scratch)
         os.makedirs(workDir, exist_ok=True)
-        for name in names:
-            problem = RunCase(tambrix, name, workDir)
+        runs = []
+        media = options.media.split(",")
+        for index, name in enumerate(names):
+            if "tap" in media:
+                runs.append((name, name, lambda n=name: RunCase(tambrix, n, workDir)))
+            if "tzx" in media:
+                runs.append((name + " (tzx)", name,
+                             lambda n=name: RunOtherMedium(tambrix, n, workDir, "tzx")))
+            if "wav" in media:
+                table = WAV_SETTINGS if options.wav_table == "all" else \
+                    [WAV_SETTINGS[index % len(WAV_SETTINGS)]]
+                for wav in table:
+                    runs.append(("%s (wav, %d Hz, %d bits)" % (name, wav[0], wav[1]), name,
+                                 lambda n=name, w=wav: RunOtherMedium(tambrix, n, workDir,
+                                                                      "wav", w)))
+        for shown, name, run in runs:
+            problem = run()
             if problem is None:
                 passed += 1
-                print("PASS %s" % name)
+                print("PASS %s" % shown)
             else:
                 failed += 1
-                print("FAIL %s: %s" % (name, problem))
+                print("FAIL %s: %s" % (shown, problem))
             sys.stdout.flush()
     print("%d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 and passed > 0 else 1

@@ -151,10 +151,21 @@ def Typed(lines, text):
     return any(l.startswith(text) and l[len(text)] == UNKNOWN for l in lines[-2:])
 
 
+def Loading(traps):
+    """Fuse's options for how a tape reaches the ROM. With traps the ROM's
+    loader is skipped and the blocks are put in memory; without them (and
+    without the loader acceleration, which skips the ROM's own edge loop)
+    the recording is played to the ROM's loader as a tape deck plays it,
+    only at the emulator's full speed."""
+    if traps:
+        return ["--traps"]
+    return ["--no-traps", "--no-accelerate-loader", "--detect-loader"]
+
+
 class Spectrum:
     """Xvfb plus Fuse, both ended by close() whatever happened."""
 
-    def __init__(self, tape, romPath=ROM):
+    def __init__(self, tape, romPath=ROM, traps=True):
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="spectrum-screen-")
         self.glyphs = LoadCharset(romPath)
@@ -171,7 +182,7 @@ class Spectrum:
             self.procs.append(subprocess.Popen(
                 ["fuse-sdl", "--machine", "48", "--rom-48", romPath,
                  "--no-sound", "--no-autosave-settings", "--no-auto-load",
-                 "--no-confirm-actions", "--traps", "--fastload",
+                 "--no-confirm-actions", "--fastload"] + Loading(traps) + [
                  "--graphics-filter", "normal", "--tape", os.path.abspath(tape)],
                 env=self.env, cwd=self.home, stdin=subprocess.DEVNULL,
                 stdout=self.fuseLog, stderr=subprocess.STDOUT,
@@ -311,10 +322,10 @@ class Spectrum:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def RunTape(tape, typeRun, timeout=60, png=None):
+def RunTape(tape, typeRun, timeout=60, png=None, traps=True):
     """Loads and runs a tape; returns the 24 screen lines once BASIC reports."""
     deadline = time.monotonic() + timeout
-    spectrum = Spectrum(tape)
+    spectrum = Spectrum(tape, traps=traps)
     try:
         # OpenSE BASIC's editor stays in L mode and tokenises typed words,
         # so commands are typed letter by letter, not as keyword keys.
@@ -341,11 +352,14 @@ def main():
     parser.add_argument("--run", action="store_true", help="type RUN after loading")
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--png", help="also save the last screenshot here")
+    parser.add_argument("--no-traps", action="store_true",
+                        help="play the recording to the ROM's loader")
     options = parser.parse_args()
     # Turn a kill into an exception so the emulator is ended too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
-        lines = RunTape(options.tape, options.run, options.timeout, options.png)
+        lines = RunTape(options.tape, options.run, options.timeout, options.png,
+                        traps=not options.no_traps)
     except (EmulatorError, OSError, subprocess.TimeoutExpired) as e:
         print("zx_screen: %s" % e, file=sys.stderr)
         return 1

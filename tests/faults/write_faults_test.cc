@@ -2,6 +2,7 @@
 // each run must either finish a sound TAP with status 0 or report the write
 // error with status 1, never succeed with a broken file.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/output_file.h"
 #include "driver/command_line.h"
 #include "support/run_binary.h"
 #include "media/tap_writer.h"
@@ -88,6 +90,48 @@ TEST(WriteFaults, WholeTapeEveryWriteFailsInTurn) {
   unlink(source.c_str());
   unlink(output.c_str());
   unlink(code.c_str());
+}
+
+// Appended, the program and its blocks go out in one write behind a copy
+// of the old tape: whether it fails whole or halfway, the tape must stay
+// exactly as it was, with no temporary file beside it.
+TEST(WriteFaults, AFailedAppendLeavesTheTape) {
+  std::string dir = testing::TempDir() + "tbx-faults-append-" + std::to_string(getpid());
+  std::string source = dir + ".bas", output = dir + ".tap";
+  std::ofstream(source) << "10 REM one\n20 STOP\n";
+  std::vector<const char*> argv = {"tambrix", "-q", source.c_str(), output.c_str()};
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(0, TambrixMain(static_cast<int>(argv.size()), argv.data()));
+  testing::internal::GetCapturedStderr();
+  const std::string old = ReadFile(output);
+  argv = {"tambrix", "-q", "--append", source.c_str(), output.c_str()};
+  for (bool half : {false, true}) {
+    SCOPED_TRACE(half ? "half" : "whole");
+    callsSoFar = 0;
+    failAt = 1;
+    partial = half;
+    tapWrite = FailingWrite;
+    testing::internal::CaptureStderr();
+    int status = TambrixMain(static_cast<int>(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    tapWrite = WriteToFile;
+    EXPECT_EQ(1, status);
+    EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
+    EXPECT_EQ(ToHex(old), ToHex(ReadFile(output)));
+    std::string prefix = TemporaryPrefix(output);
+    std::string folder = prefix.substr(0, prefix.rfind('/'));
+    std::string left = prefix.substr(folder.size() + 1);
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d)) EXPECT_NE(0, std::string(e->d_name).rfind(left, 0));
+      closedir(d);
+    }
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(0, TambrixMain(static_cast<int>(argv.size()), argv.data()));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ToHex(old + old), ToHex(ReadFile(output)));
+  unlink(source.c_str());
+  unlink(output.c_str());
 }
 
 }  // namespace

@@ -131,6 +131,47 @@ TEST(ListWithLabels, Table) {
   }
 }
 
+// With --utf8 the labels go where the targets stand in the text with its
+// characters, which is shorter or longer than the text with escapes.
+TEST(ListWithLabels, Utf8CharactersKeepTheTargetsInPlace) {
+  const struct {
+    const char* what;
+    std::string numbered, listing;
+  } kCases[] = {
+      {"(C), one target at the end", "10 PRINT \"{(C)}\": GO TO 10\n",
+       "@l10: PRINT \"\xC2\xA9\": GO TO @l10\n"},
+      {"(C), statements behind the target",
+       "10 PRINT \"{(C)}\": GO TO 10: PRINT \"abcdef\"\n",
+       "@l10: PRINT \"\xC2\xA9\": GO TO @l10: PRINT \"abcdef\"\n"},
+      {"the pound sign: one character typed, two bytes written",
+       "10 PRINT \"`\": GO SUB 10: STOP\n", "@l10: PRINT \"\xC2\xA3\": GO SUB @l10: STOP\n"},
+      {"a block graphic", "10 PRINT \"{+8}\": GO TO 10: STOP\n",
+       "@l10: PRINT \"\xE2\x96\x88\": GO TO @l10: STOP\n"},
+      {"two block graphics, two targets and REM",
+       "10 LET a$=\"{-1}{-2}\": RUN 10: LIST 10: REM {-1}\n",
+       "@l10: LET a$=\"\xE2\x96\x9D\xE2\x96\x98\": RUN @l10: LIST @l10: REM \xE2\x96\x9D\n"},
+      {"several lines, several targets",
+       "10 PRINT \"{-1}{-2}{(C)}`\": GO TO 20\n20 PRINT \"``\": RESTORE 10: GO SUB 20\n",
+       "@l10: PRINT \"\xE2\x96\x9D\xE2\x96\x98\xC2\xA9\xC2\xA3\": GO TO @l20\n"
+       "@l20: PRINT \"\xC2\xA3\xC2\xA3\": RESTORE @l10: GO SUB @l20\n"},
+  };
+  for (const auto& c : kCases) {
+    for (bool renumber : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (renumber ? ", --renumber" : ", --labels"));
+      RunOutcome tape = RunTambrix(c.numbered, {"-q", "prog.bas"});
+      ASSERT_EQ(0, tape.exitStatus) << tape.err;
+      ListOutcome listed = RunLister(
+          tape.Tap(), {"--utf8", renumber ? "--renumber" : "--labels", "prog.tap", "out.bas"});
+      EXPECT_EQ(0, listed.exitStatus) << listed.err;
+      EXPECT_EQ(kProgram + " --labels\n", listed.err);
+      EXPECT_EQ(c.listing, listed.listing);
+      RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "--labels", "prog.bas"});
+      EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
+      EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
+    }
+  }
+}
+
 // Renumbering is two commands, joined by a pipe.
 TEST(ListWithLabels, RenumberingThroughAPipe) {
   RunOutcome old = RunTambrix("1 GO SUB 3\n2 STOP\n3 RETURN\n", {"-q", "prog.bas"});

@@ -24,7 +24,9 @@ const char* const kLongOptions =
     "       --blocks=DIR             the other blocks into DIR, and the tambrix command for the whole "
     "tape\n"
     "       --labels                 no line numbers: labels, for tambrix --labels\n"
-    "       --renumber               --labels with no line keeping its number\n";
+    "       --renumber               --labels with no line keeping its number\n"
+    "       --damaged                list a misread recording's program, warning of lines that may "
+    "be wrong\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 

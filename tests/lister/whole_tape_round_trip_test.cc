@@ -209,6 +209,41 @@ TEST(WholeTapeRoundTrip, WhatCannotComeBack) {
   }
 }
 
+struct ClashCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string err;
+};
+
+// A listing that is one of the block files would be written, then lost
+// under the block: refused before anything is written.
+TEST(WholeTapeRoundTrip, AListingThatIsABlockFile) {
+  std::string tape = kProgram + HeaderOf(3, "title", 6912, 16384, 32768) +
+                     TapBlockOf(0xFF, std::string(6912, 's'));
+  const ClashCase cases[] = {
+      {"by the same name", {"--blocks=bo", "prog.tap", "bo/3-title.scr"},
+       "ERROR - Output file bo/3-title.scr is block file bo/3-title.scr\n"},
+      {"by another spelling", {"--blocks=./bo/", "prog.tap", "bo//3-title.scr"},
+       "ERROR - Output file bo//3-title.scr is block file ./bo/3-title.scr\n"},
+      {"in this folder", {"--blocks=.", "prog.tap", "3-title.scr"},
+       "ERROR - Output file 3-title.scr is block file ./3-title.scr\n"},
+  };
+  for (const ClashCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListOutcome listed = RunLister(tape, c.args);
+    EXPECT_EQ(1, listed.exitStatus);
+    EXPECT_EQ(c.err, listed.err.substr(listed.err.find("ERROR")));
+    EXPECT_TRUE(listed.files.empty()) << listed.files.begin()->first;
+  }
+  // The listing where the command would put the rebuilt tape: the command
+  // names another.
+  ListOutcome beside = RunLister(tape, {"-q", "--blocks=.", "-", "tape.tap"}, true);
+  EXPECT_EQ(0, beside.exitStatus);
+  EXPECT_EQ("tambrix -a10 -sLOADER tape.tap ./tape-rebuilt.tap --screen=./3-title.scr:title\n",
+            beside.out);
+  EXPECT_EQ("10 STOP\n", beside.files["tape.tap"]);
+}
+
 TEST(WholeTapeRoundTrip, OptionMistakes) {
   ListOutcome empty = RunLister(kProgram, {"--blocks=", "prog.tap"});
   EXPECT_EQ(1, empty.exitStatus);

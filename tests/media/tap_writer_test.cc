@@ -1,11 +1,14 @@
 #include "media/tap_writer.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -266,14 +269,21 @@ struct TempDir {
 struct MainRun {
   int status;
   std::string out, err, tap;
+  std::vector<std::string> entries;  // what the folder holds afterwards
 };
 
-MainRun RunMain(const std::string& listing, long budget) {
+// oldTape: what prog.tap holds before the run; null for no file.
+MainRun RunMain(const std::string& listing, long budget, const char* oldTape = nullptr) {
   TempDir dir;
   std::string source = dir.path + "/prog.bas", output = dir.path + "/prog.tap";
   FILE* f = std::fopen(source.c_str(), "wb");
   std::fputs(listing.c_str(), f);
   std::fclose(f);
+  if (oldTape) {
+    f = std::fopen(output.c_str(), "wb");
+    std::fputs(oldTape, f);
+    std::fclose(f);
+  }
   const char* argv[] = {"tambrix", "-n", source.c_str()};
   MainRun run;
   {
@@ -288,26 +298,42 @@ MainRun RunMain(const std::string& listing, long budget) {
     run.tap = Contents(t);
     std::fclose(t);
   }
+  if (DIR* d = opendir(dir.path.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] != '.' || (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))) {
+        run.entries.push_back(e->d_name);
+      }
+    }
+    closedir(d);
+    std::sort(run.entries.begin(), run.entries.end());
+  }
   return run;
 }
 
 TEST(TapWriter, FailedWriteEndsTheRunWithStatusOne) {
-  // The second record comes up short: the first stays, the file is left
-  // unfinished and no summary follows.
-  MainRun run = RunMain("10 STOP\n20 STOP\n30 STOP\n", 24 + 6 + 3);
+  // The second record comes up short: no summary follows, and the tape
+  // that was there is left as it was, with no temporary file beside it.
+  const std::vector<std::string> sourceOnly = {"prog.bas"}, both = {"prog.bas", "prog.tap"};
+  MainRun run = RunMain("10 STOP\n20 STOP\n30 STOP\n", 24 + 6 + 3, "old tape");
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("ERROR - Write error: No space left on device\n", run.err);
   EXPECT_EQ(std::string::npos, run.out.find("Listing"));
   EXPECT_EQ(std::string::npos, run.out.find("Done"));
-  EXPECT_EQ(kProvisional + " " + kStopRecord + " 00 14 02", ToHex(run.tap));
+  EXPECT_EQ("old tape", run.tap);
+  EXPECT_EQ(both, run.entries);
+  // Without an old tape no file is left at all.
+  run = RunMain("10 STOP\n20 STOP\n30 STOP\n", 24 + 6 + 3);
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(sourceOnly, run.entries);
 
   // A short provisional header: nothing is converted at all.
-  run = RunMain("10 STOP\n", 5);
+  run = RunMain("10 STOP\n", 5, "old tape");
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("ERROR - Write error: No space left on device\n", run.err);
   EXPECT_EQ(std::string::npos, run.out.find("Converting"));
   EXPECT_EQ(std::string::npos, run.out.find("Done"));
-  EXPECT_EQ(5u, run.tap.size());
+  EXPECT_EQ("old tape", run.tap);
+  EXPECT_EQ(both, run.entries);
 
   // Without a failure the same run is complete.
   run = RunMain("10 STOP\n", -1);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fatal_handlers.h"
 #include "editor_keywords/editor_keywords.h"
 
 int main(int argc, char** argv) {
+  InstallFatalHandlers();
   bool vim = argc == 2 && std::strcmp(argv[1], "vim") == 0;
   bool textMate = argc == 2 && std::strcmp(argv[1], "textmate") == 0;
   if (!vim && !textMate) {
