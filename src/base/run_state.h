@@ -58,6 +58,7 @@ struct ConversionState {
   bool conversionOk = true;  // false once an error stopped the conversion
   bool readFailed = false;   // the source could not be read to its end
   int previousLineNumber = -1;
+  bool zmakebasEscapeSeen = false;  // its one warning was given
 };
 
 // Where in the current line a message is about, in whichever form of the

@@ -155,6 +155,22 @@ struct LineBuffers {
   }
 };
 
+// A listing written for zmakebas reads without an error here, but not as
+// its author meant (\{16} is hex 16, AT): one warning names the first of
+// its escapes.
+void WarnOfZmakebasEscape(RunState& run, const char* raw, int lineNumber) {
+  size_t length;
+  size_t at = FindZmakebasEscape(raw, length);
+  if (at == SIZE_MAX) return;
+  run.conversion.zmakebasEscapeSeen = true;
+  std::string escape(raw + at, length);
+  SetSpot(run, Spot::RAW, at);
+  ReportWarning(run,
+                "WARNING - Line %d holds \"%s\", an escape of zmakebas's: convert it with "
+                "--dialect=zmakebas\n",
+                lineNumber, escape.c_str());
+}
+
 // Pre-processes, tokenises, checks and writes one raw line (appending its
 // record to program, if given). False when the conversion stops (message
 // printed); a skipped empty line goes on.
@@ -183,6 +199,9 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
     std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
                  state.sourceLineCount, lineNumber);
     std::fflush(run.messageStream);
+  }
+  if (!run.settings.zmakebas && !state.zmakebasEscapeSeen) {
+    WarnOfZmakebasEscape(run, place.raw, lineNumber);
   }
   LineBody& body = buffers.body;
   body.clear();
