@@ -59,6 +59,9 @@ struct ConversionState {
   bool readFailed = false;   // the source could not be read to its end
   int previousLineNumber = -1;
   bool zmakebasEscapeSeen = false;  // its one warning was given
+  // The start of the source that was read to look for a switch line, for
+  // the line loop to read first.
+  std::string sourceHead;
 };
 
 // Where in the current line a message is about, in whichever form of the

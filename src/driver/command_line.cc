@@ -13,6 +13,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
 #include "media/blocks.h"
@@ -470,6 +471,10 @@ int TambrixMain(int argc, const char* const* argv) {
   }
   if (!source) {
     ReportSystemError(run, "ERROR - Cannot open source file");
+    return 1;
+  }
+  if (!TakeListingSwitches(run, cl, argc, argv, source)) {
+    CloseUnlessStandard(source);
     return 1;
   }
   // Creating the output would empty the source if the two are one file;

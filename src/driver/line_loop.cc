@@ -29,6 +29,18 @@ struct LineReader {
   bool failed = false;
   bool atStart = true;
 
+  // Bytes read before the loop began, taken as the source's start.
+  void Prime(std::string& head) {
+    if (head.empty()) return;
+    if (buffer.size() < head.size()) buffer.resize(head.size());
+    std::memcpy(buffer.data(), head.data(), head.size());
+    pos = 0;
+    end = head.size();
+    if (atStart && end >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    atStart = false;
+    head.clear();
+  }
+
   bool Refill() {
     end = std::fread(buffer.data(), 1, buffer.size(), source);
     pos = 0;
@@ -268,6 +280,7 @@ template <typename Listing>
 void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
                          std::vector<uint8_t>* program) {
   LineReader reader{source};
+  reader.Prime(run.conversion.sourceHead);
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   ConversionState& state = run.conversion;
@@ -335,6 +348,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     return;
   }
   LineReader reader{source};
+  reader.Prime(run.conversion.sourceHead);
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   LineBuffers buffers;
