@@ -28,7 +28,8 @@ const char* const kLongOptions =
     "       --switch-line            the listing begins with #!tambrix and its switches (always "
     "with --labels)\n"
     "       --damaged                list a misread recording's program, warning of lines that may "
-    "be wrong\n";
+    "be wrong\n"
+    "       --                       ends the switches: every later argument is a file name\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 
