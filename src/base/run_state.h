@@ -32,6 +32,7 @@ struct RunSettings {
   // (tokeniser/zmakebas_dialect.h); the usual conversion then drops the
   // blanks outside strings and REM text and reads 0x1F as a hex number.
   bool zmakebas = false;
+  bool fatalWarnings = false;  // --fatal-warnings: a warning makes the status 1
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.
   bool gnuDiagnostics = false;
@@ -84,6 +85,7 @@ struct DiagnosticState {
   std::string fileName;  // the source as given, "<stdin>" for '-'
   Spot spot;             // set by the tokenising parts as they go
   std::vector<PendingMessage> pending;
+  int warnings = 0;  // given, not suppressed by -w
 };
 
 struct RunState {

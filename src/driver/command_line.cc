@@ -128,6 +128,10 @@ bool SetAutostart(CommandLine& cl, const char* value) {
   return true;
 }
 
+bool SetFatalWarnings(CommandLine& cl, const char*) {
+  return cl.run->settings.fatalWarnings = true;
+}
+
 bool SetDiagnostics(CommandLine& cl, const char* value) {
   return ParseDiagnosticsValue(value, cl.run->settings.gnuDiagnostics);
 }
@@ -207,6 +211,9 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
     {"boot", OptionValue::NONE, nullptr,
      "dsk, trd, scl, mdr: the program is the file the machine starts (DISK, boot, run)",
      AskBoot},
+    {"fatal-warnings", OptionValue::NONE, nullptr,
+     "any warning makes the exit status 1 (the output is written all the same)",
+     SetFatalWarnings},
     {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
      "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
      SetDialect},
@@ -412,8 +419,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-int TambrixMain(int argc, const char* const* argv) {
-  RunState run;
+namespace {
+
+int ConvertAsTold(RunState& run, int argc, const char* const* argv) {
   // Messages about the command line name the program.
   run.diagnostics.fileName = "tambrix";
   CommandLine cl = ParseCommandLine(run, argc, argv);
@@ -581,4 +589,14 @@ int TambrixMain(int argc, const char* const* argv) {
     return 1;
   }
   return run.conversion.conversionOk ? 0 : 1;
+}
+
+}  // namespace
+
+int TambrixMain(int argc, const char* const* argv) {
+  RunState run;
+  int status = ConvertAsTold(run, argc, argv);
+  // The output is whole all the same; only the status tells.
+  if (status == 0 && run.settings.fatalWarnings && run.diagnostics.warnings > 0) return 1;
+  return status;
 }
