@@ -60,6 +60,7 @@ struct ConversionState {
   bool readFailed = false;   // the source could not be read to its end
   int previousLineNumber = -1;
   bool zmakebasEscapeSeen = false;  // its one warning was given
+  int blocksBehind = 0;  // the tape's blocks behind the program, for the summary
   // The start of the source that was read to look for a switch line, for
   // the line loop to read first.
   std::string sourceHead;

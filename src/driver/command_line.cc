@@ -395,6 +395,10 @@ void PrintSummary(RunState& run) {
   if (state.conversionOk) {
     std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
+    if (state.blocksBehind > 0) {
+      std::fprintf(run.messageStream, "The tape holds %d block%s behind the program.\n",
+                   state.blocksBehind, state.blocksBehind == 1 ? "" : "s");
+    }
   } else {
     // A read error stops after the lines read; a bad line was counted.
     int done = state.readFailed ? state.sourceLineCount : state.sourceLineCount - 1;
@@ -520,6 +524,7 @@ int ConvertAsTold(RunState& run, int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
+  run.conversion.blocksBehind = static_cast<int>(blocks.size());
   if (cl.format != MediumFormat::TAP) {
     int status = ConvertToMedium(run, cl, source, outputName, blocks);
     CloseUnlessStandard(source);

@@ -2,6 +2,7 @@
 // summary of a whole tape, second lines for bad option values.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,22 @@ TEST(FatalWarnings, MakeTheStatusOneAndTheTapeWhole) {
     EXPECT_EQ(ToHex(r.Tap()), ToHex(without.Tap())) << c.what;
     EXPECT_EQ(r.out, without.out) << c.what;
   }
+}
+
+// After a whole-tape build the summary counts the blocks behind the program.
+TEST(Summary, CountsTheBlocksBehindTheProgram) {
+  std::map<std::string, std::string> files = {{"game.bin", std::string(100, '\x01')},
+                                              {"raw.bin", std::string(10, '\x02')}};
+  RunOutcome r = RunTambrix("10 CLEAR 32767: LOAD \"\" CODE: LOAD \"\" CODE\n",
+                            {"prog.bas", "prog.tap", "--code=game.bin@32768", "--headerless=raw.bin"},
+                            "prog.bas", files);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_NE(r.out.find("Done! Listing contains 1 line.\nThe tape holds 3 blocks behind the "
+                       "program.\n"),
+            std::string::npos)
+      << r.out;
+  RunOutcome alone = RunTambrix("10 STOP\n", {"prog.bas", "prog.tap"});
+  EXPECT_EQ(alone.out.find("behind the program"), std::string::npos);
 }
 
 }  // namespace
