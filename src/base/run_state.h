@@ -87,6 +87,11 @@ struct DiagnosticState {
   Spot spot;             // set by the tokenising parts as they go
   std::vector<PendingMessage> pending;
   int warnings = 0;  // given, not suppressed by -w
+  // The plain form on a terminal adds the gnu form's hints; while holdPlain
+  // is set, its messages wait, as the plain form prints them, for the line
+  // loop to print them with their hints.
+  bool plainHints = false;
+  bool holdPlain = false;
 };
 
 struct RunState {

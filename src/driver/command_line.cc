@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -232,6 +233,16 @@ bool AsksForLabels(int argc, const char* const* argv) {
   return false;
 }
 
+// A hint about the command line: a note in the gnu form, a "Hint:" line
+// in the plain form on a terminal (never into a file or a pipe).
+void ReportCommandHint(RunState& run, const char* text) {
+  if (run.settings.gnuDiagnostics) {
+    ReportError(run, "Note: %s\n", text);
+  } else if (isatty(fileno(run.errorStream))) {
+    std::fprintf(run.errorStream, "Hint: %s\n", text);
+  }
+}
+
 // Takes one long option; false when the reading must stop.
 bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
   switch (ApplyLongOption(kLongOptions, arg, cl)) {
@@ -300,6 +311,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
         }
         if (!IsAutostartText(value)) {
           ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
+          if (value[0] == '@') ReportCommandHint(run, "a label as auto-start line needs --labels");
           cl.badValueExit = 1;
           return cl;
         }
