@@ -14,6 +14,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/option_reasons.h"
 #include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
@@ -243,6 +244,20 @@ void ReportCommandHint(RunState& run, const char* text) {
   }
 }
 
+// The line behind "Invalid option" that says why: a note in the gnu form.
+void ReportInvalidReason(RunState& run, const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+  for (const LongOption<CommandLine>& option : kLongOptions) {
+    if (std::strlen(option.name) != length - 2 || std::strncmp(option.name, arg + 2, length - 2)) {
+      continue;
+    }
+    std::string reason = InvalidOptionReason(arg, option.value, option.valueName);
+    if (reason.empty()) return;
+    ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
+  }
+}
+
 // Takes one long option; false when the reading must stop.
 bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
   switch (ApplyLongOption(kLongOptions, arg, cl)) {
@@ -253,6 +268,7 @@ bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
       break;
     case LongOptionResult::INVALID:
       ReportError(run, "Invalid option \"%s\"\n", arg);
+      ReportInvalidReason(run, arg);
       break;
   }
   cl.usage = true;

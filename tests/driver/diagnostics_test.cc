@@ -506,7 +506,7 @@ TEST(GnuDiagnostics, PlainFormUnchanged) {
             back.out);
   RunOutcome bad = RunTambrix("10 STOP\n", {"--diagnostics=clang", "prog.bas"});
   EXPECT_EQ(1, bad.exitStatus);
-  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\n", bad.err);
+  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\nthe value is one of gnu|plain\n", bad.err);
   EXPECT_EQ(kBanner + kUsage, bad.out);
 }
 
