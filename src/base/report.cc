@@ -185,7 +185,24 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
 
 void FlushMessages(RunState& run, int textLine, size_t column) {
   for (const PendingMessage& message : run.diagnostics.pending) {
-    PrintGnuMessage(run, message.text, textLine, nullptr, column, {});
+    int line = 0, statement = 0;
+    const StatementPlaces* at = nullptr;
+    // A message about a statement of the program, made after its line was
+    // converted, belongs where the statement begins.
+    if (textLine == 0 &&
+        std::sscanf(message.text.c_str(), "WARNING - Line %d, statement %d", &line,
+                    &statement) == 2) {
+      for (const StatementPlaces& places : run.conversion.statementPlaces) {
+        if (places.lineNumber == line) at = &places;
+      }
+    }
+    if (at && statement >= 1 && static_cast<size_t>(statement) <= at->starts.size()) {
+      const SourcePosition& start = at->starts[static_cast<size_t>(statement) - 1];
+      PrintGnuMessage(run, message.text, start.textLine, nullptr,
+                      static_cast<size_t>(start.column), {});
+    } else {
+      PrintGnuMessage(run, message.text, textLine, nullptr, column, {});
+    }
   }
   run.diagnostics.pending.clear();
 }

@@ -53,6 +53,13 @@ struct ProgramRequirements {
   DeviceRequirement deviceRequirement = -1;
 };
 
+// Where a program line's statements begin in the text as written, for the
+// messages made about them after the conversion (the loader check's).
+struct StatementPlaces {
+  int lineNumber;
+  std::vector<SourcePosition> starts;  // of statement 1, 2, ...; column 0: unknown
+};
+
 // The line loop's run-long counters.
 struct ConversionState {
   int sourceLineCount = 0;   // text lines read, empty and failing ones included
@@ -61,6 +68,7 @@ struct ConversionState {
   int previousLineNumber = -1;
   bool zmakebasEscapeSeen = false;  // its one warning was given
   int blocksBehind = 0;  // the tape's blocks behind the program, for the summary
+  std::vector<StatementPlaces> statementPlaces;  // gnu form with the loader check only
   // The start of the source that was read to look for a switch line, for
   // the line loop to read first.
   std::string sourceHead;

@@ -216,6 +216,33 @@ void WarnOfZmakebasEscape(RunState& run, const char* raw, int lineNumber) {
                 lineNumber, escape.c_str());
 }
 
+// Where each statement of a converted line begins, for the loader check's
+// messages: behind each ':' and THEN outside strings, up to a REM.
+void RecordStatementPlaces(RunState& run, const MessagePlace& place, const LineMaps& maps,
+                           const LineBody& body, int lineNumber) {
+  StatementPlaces places{lineNumber, {}};
+  auto add = [&](size_t index) {
+    PendingMessage at{"", Spot{Spot::BODY, index, nullptr}};
+    MessageWhere where = WhereOf(run, place, maps, at);
+    places.starts.push_back({where.textLine, static_cast<int>(where.column)});
+  };
+  add(0);
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    uint8_t code = body[i];
+    if (code == '"') inString = !inString;
+    if (inString) continue;
+    if (code == NUMBER_MARKER) {
+      i += 5;
+    } else if (code == TOKEN_REM) {
+      break;
+    } else if ((code == ':' || code == TOKEN_THEN) && i + 1 < body.size()) {
+      add(i + 1);
+    }
+  }
+  run.conversion.statementPlaces.push_back(std::move(places));
+}
+
 // Pre-processes, tokenises, checks and writes one raw line (appending its
 // record to program, if given). False when the conversion stops (message
 // printed); a skipped empty line goes on.
@@ -281,6 +308,7 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
                                    lineNumber);
   flush();
   if (appended && program) program->insert(program->end(), record.begin(), record.end());
+  if (appended && program && gnu) RecordStatementPlaces(run, place, maps, body, lineNumber);
   return appended;
 }
 

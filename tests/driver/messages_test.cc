@@ -110,4 +110,17 @@ TEST(Hints, ShownOnATerminalOnly) {
   }
 }
 
+// The loader check's warnings name the statement's text line and column.
+TEST(LoaderCheckMessages, PointAtTheStatementInTheGnuForm) {
+  std::map<std::string, std::string> files = {{"game.bin", std::string(100, '\x01')}};
+  RunOutcome r = RunTambrix("# x\nCLEAR 32767: PRINT \"a:b\": \\\n  LOAD \"\" CODE 16000\n",
+                            {"--labels", "--diagnostics=gnu", "prog.bas", "prog.tap",
+                             "--code=game.bin@32768"},
+                            "prog.bas", files);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err,
+            "prog.bas:3:3: warning: Line 10, statement 3 loads CODE at 16000, into the ROM "
+            "(block 3 \"game\")\n");
+}
+
 }  // namespace
