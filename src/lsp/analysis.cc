@@ -77,7 +77,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 
 bool IsEndOfText(const Document& document, size_t index) {
   const TextLine& line = document.lines[index];
-  return index + 1 == document.lines.size() && index > 0 && line.text.empty() &&
+  return index + 1 == document.lines.size() && line.text.empty() &&
          line.ending == Ending::NONE;
 }
 

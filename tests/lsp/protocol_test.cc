@@ -162,6 +162,27 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
+TEST(LspBadInput, ADocumentPastTheBoundsIsDroppedAndSaysSo) {
+  std::string lines(100001, '\n');
+  std::string input = StartFrames() + OpenFrame(kUri, lines) +
+                      RequestFrame(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}) +
+                      ChangeFrame(kUri, 2, Range(0, 0, 0, 0), "10 PRINT 1\n") +
+                      RequestFrame(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  LspOutcome refused = RunLsp(input + EndFrames());
+  Json diagnostics = refused.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "too-large");
+  EXPECT_EQ(diagnostics[0]["message"],
+            "The document is too large for tambrix-lsp (100001 bytes, 100002 lines; it holds "
+            "4194304 bytes and 100000 lines): open it again smaller");
+  // A whole text that fits is held again.
+  LspOutcome held = RunLsp(input + ChangeFrame(kUri, 3, nullptr, "10 PRIN 1\n") + EndFrames());
+  diagnostics = held.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "syntax");
+  EXPECT_LT(held.maxRssKb, 64 * 1024);
+}
+
 TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
   std::string input =
       StartFrames() + ChangeFrame("file:///never-opened.bas", 2, Range(0, 0, 0, 0), "10 PRINT\n") +
