@@ -1,9 +1,11 @@
-// Lists each input as a TAP image in-process, as programs and as a whole
-// tape: tapes from anywhere must never crash the lister or make it hang.
+// Lists each input in-process, as programs and as a whole tape: tapes,
+// disks and recordings from anywhere must never crash the lister or make it
+// hang.
 // The first byte picks the options, the rest is the image: bit 0 --utf8,
 // 1 --labels, 2 --renumber, 3 --split, 4 --diagnostics=gnu, 5 the line
 // naming each program and the warnings printed (-q and -w otherwise),
-// 6 --blocks in place of the plain listing.
+// 6 --blocks in place of the plain listing, 7 --damaged. The image may be
+// of any medium the lister reads.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.quiet = !(options & 0x20);
   settings.noWarnings = !(options & 0x20);
   settings.tapName = "fuzz.tap";
+  settings.damaged = options & 0x80;
   ListerTally tally;
   std::vector<ProgramListing> programs;
   double start = ThreadCpuMilliseconds();

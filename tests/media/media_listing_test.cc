@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "media/inflate.h"
 #include "media/media_support.h"
 #include "support/run_binary.h"
 
@@ -88,6 +89,25 @@ TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
       "not read\n" +
       fromTap.err;
   ExpectListsAs(scratch, "turbo.tzx", fromTap, &err);
+}
+
+// Version 1 of CSW: tapeconv writes version 2 with Z-RLE, whose pulses,
+// inflated, are version 1's data behind its 32-byte header.
+TEST(TapeMedia, CswVersion1ListsAsTheTap) {
+  NEED_TOOL("tapeconv");
+  Scratch scratch;
+  MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  ASSERT_EQ(0, scratch.Shell("tapeconv tour.tap tour.csw"));
+  std::string csw = scratch.Read("tour.csw");
+  ASSERT_EQ(2, csw[0x21]);
+  std::string rle;
+  ASSERT_EQ(InflateResult::OK,
+            InflateBounded(csw.substr(0x34 + static_cast<uint8_t>(csw[0x23])), 1 << 26, rle));
+  std::string v1 = csw.substr(0, 0x17) + std::string("\x01\x01", 2) + csw.substr(0x19, 2) +
+                   std::string("\x01\x00\x00\x00\x00", 5) + rle;
+  scratch.Write("v1.csw", v1);
+  ExpectListsAs(scratch, "v1.csw", fromTap);
 }
 
 // Recordings inside a TZX: a CSW block made of tapeconv's CSW, and a direct
@@ -253,6 +273,30 @@ TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
       "WARNING - Block 3 (file code.C) is not a program (Bytes \"code      \"), skipped\n",
       fromScl.err);
   ExpectListsAs(scratch, "prog.trd", fromScl);
+}
+
+// Two programs on one disk: each listed, and --split gives each its file.
+TEST(Disks, EveryProgramIsListedAndSplit) {
+  Scratch scratch;
+  auto listings = TestListings();
+  std::string first = MakeTap(scratch, "hello", listings[0].second);
+  std::string second = MakeTap(scratch, "idioms", listings[3].second);
+  auto file = [](const std::string& tap, const std::string& name, unsigned line) {
+    std::vector<std::string> blocks = TapBlocks(tap);
+    std::string data = blocks[1].substr(1, blocks[1].size() - 2);
+    return TrdosBasic(name, data, static_cast<unsigned>(data.size()), line);
+  };
+  scratch.Write("two.scl", SclOf({file(first, "hello", 10), file(second, "idioms", 20)}));
+  Listed both = ListIn(scratch, {"two.scl"});
+  EXPECT_EQ(0, both.exitStatus) << both.err;
+  EXPECT_EQ(ListIn(scratch, {"hello.tap"}).out + "\n" + ListIn(scratch, {"idioms.tap"}).out,
+            both.out);
+  Listed split = ListIn(scratch, {"--split", "two.scl"});
+  EXPECT_EQ(0, split.exitStatus) << split.err;
+  EXPECT_EQ("Program \"hello     \": tambrix -a10 -shello two-1-hello.bas\n"
+            "Program \"idioms    \": tambrix -a20 -sidioms two-2-idioms.bas\n",
+            split.err);
+  EXPECT_EQ(ListIn(scratch, {"idioms.tap"}).out, scratch.Read("two-2-idioms.bas"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ const SCREEN_BYTES = 6912;
 // A listing larger than this is no listing a Spectrum could hold.
 const MAX_TEXT_BYTES = 1 << 20;
 const MAX_LISTED_ROWS = 2000;
+const SCREEN_ROWS = 22;
+const LARGE_FILE_BYTES = 16 << 20;
 // A job that takes longer shows the progress bar and its Stop button.
 const PROGRESS_DELAY_MS = 150;
 
@@ -198,11 +200,15 @@ function showProgram(tape, messages) {
     : info.keywords;
   const rows = listingRows(program, keywords, { with128, numberWidth: opense ? 5 : 4, maxRows: MAX_LISTED_ROWS + 1 });
   const shown = rows.slice(0, MAX_LISTED_ROWS);
+  // At least the 22 rows of the screen above the editor, as LIST shows a
+  // short program on a cleared screen.
+  const blank = Array.from({ length: 32 }, () => ({ code: 32, ink: 0, paper: 7, bright: 0, flash: 0, inverse: 0 }));
+  while (shown.length < SCREEN_ROWS) shown.push(blank);
   paint(canvas, drawRows(shown, font));
   canvas.style.width = 256 * listingScale() + 'px';
   listingNote.textContent = rows.length > MAX_LISTED_ROWS
     ? `The first ${MAX_LISTED_ROWS} rows of the listing.` : '';
-  $('listing-text').textContent = rowsText(shown);
+  $('listing-text').textContent = rowsText(shown).replace(/[ \n]+$/, '');
   canvas.dataset.rows = String(shown.length);
   canvas.dataset.layout = opense ? 'opense' : 'sinclair';
   return true;
@@ -405,6 +411,9 @@ async function takeFile(file) {
     say(`${file.name}: not listed (${failure.message}).`);
     return;
   }
+  // WebAssembly memory never shrinks: a worker that has held a large file
+  // gives way to a fresh one.
+  if (file.size > LARGE_FILE_BYTES) restartWorker();
   if (result.exitStatus === 1 || result.listing === '') {
     showMessages(result.messages);
     const reason = result.messages.find((m) => m.severity === 'error');

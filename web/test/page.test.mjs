@@ -3,7 +3,7 @@
 // tambrix-list does, and draws the listing and screens as a Spectrum would.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
@@ -20,6 +20,7 @@ const encoder = new TextEncoder();
 let server, chromium, page, downloads, problems;
 
 before(async () => {
+  mkdirSync(shots, { recursive: true });
   server = await serve(join(buildWeb, 'site'));
   chromium = await launch();
   page = await chromium.browser.newPage();
@@ -155,6 +156,8 @@ function cellShape(ch, font) {
 
 // rows: [{ text, ink, paper }] runs per screen row; a 256-wide picture.
 function referenceRows(rows, font) {
+  // The page shows at least the 22 rows of the upper screen.
+  rows = rows.concat(Array.from({ length: Math.max(0, 22 - rows.length) }, () => []));
   const width = 256, height = rows.length * 8;
   const colour = new Uint32Array(width * height);
   rows.forEach((runs, r) => {
@@ -361,9 +364,13 @@ test('a loading screen chosen in the options goes on the tape and is shown', asy
     assert.equal(run.status, 0, run.stderr.toString());
     assert.deepEqual((await downloadedBytes('tap')).bytes, new Uint8Array(readFileSync(join(dir, 'program.tap'))));
     await compareShot('#screens canvas.screen', referenceScreen(screen), 'option-screen.png');
-    await page.click('#clear-screen');
   } finally {
     rmSync(dir, { recursive: true, force: true });
+    if (await page.$eval('#clear-screen', (b) => !b.hidden)) {
+      const before = await conversions(page);
+      await page.click('#clear-screen');
+      await waitConverted(page, before);
+    }
   }
 });
 
@@ -526,7 +533,7 @@ test('readable at 200% zoom and on a phone: one column, nothing wider than the s
     await page.setViewport(view);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█"\n20 PRONT 1\n');
+    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█{A}"\n10 PRINT AT 1,1;"again"\n20 GO TO 10\n');
     const layout = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
       columns: getComputedStyle(document.querySelector('main')).gridTemplateColumns.split(' ').length,
