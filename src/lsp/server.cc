@@ -391,14 +391,19 @@ void HandleMessage(Server& server, const std::string& body) {
 void Publish(Server& server) {
   for (auto& [uri, open] : server.documents) {
     if (!open.unpublished) continue;
-    EnsureChecked(server, open);
     open.unpublished = false;
-    Json list = Json::array();
-    for (const Diagnostic& d : Diagnostics(open.document, open.analysis)) {
-      list.push_back(DiagnosticJson(server, open.document, d));
+    // A document whose check fails (memory) leaves the others theirs.
+    try {
+      EnsureChecked(server, open);
+      Json list = Json::array();
+      for (const Diagnostic& d : Diagnostics(open.document, open.analysis)) {
+        list.push_back(DiagnosticJson(server, open.document, d));
+      }
+      Notify(server, "textDocument/publishDiagnostics",
+             {{"uri", uri}, {"version", open.document.version}, {"diagnostics", std::move(list)}});
+    } catch (const std::exception& e) {
+      LogMessage(server, 1, "the diagnostics of " + uri + " failed: " + e.what());
     }
-    Notify(server, "textDocument/publishDiagnostics",
-           {{"uri", uri}, {"version", open.document.version}, {"diagnostics", std::move(list)}});
   }
 }
 
