@@ -267,3 +267,36 @@ TEST(LspSettings, FromInitializationOptionsConfigurationChangesAndRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LspCommandLine, HelpVersionAndTheSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a line stdout holds, "" for none
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "tambrix-lsp 2.2\n", ""},
+      {{"--help"}, 0, "--labels[=START,STEP]  every document in label mode", ""},
+      {{"--bogus"}, 1, "", "Unknown option \"--bogus\"\n"},
+      {{"--labels=5"}, 1, "", "Invalid option \"--labels=5\"\n"},
+      {{"-x"}, 1, "", "Unknown switch 'x'\n"},
+      {{"prog.bas"}, 1, "", "Unknown argument \"prog.bas\"\n"},
+  };
+  for (const Case& c : cases) {
+    LspOutcome run = RunLsp("", c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.args[0];
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args[0] << "\n" << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[0] << "\n" << run.err;
+  }
+  // The switches are the settings a client could send.
+  std::string input = StartFrames() + OpenFrame(kUri, "print 1\ngo to 105\n") + EndFrames();
+  LspOutcome run = RunLsp(input, {"-c", "--labels=100,5", "--stdio"});
+  EXPECT_EQ(run.LastDiagnostics(kUri), Json::array());
+  LspOutcome numbered = RunLsp(input, {"--numbered"});
+  EXPECT_EQ(numbered.LastDiagnostics(kUri).size(), 2u);
+}
+
+}  // namespace
