@@ -273,7 +273,8 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
     LabelledVerdict found;
     auto known = analysis.labelledVerdicts.find(key);
     if (known != analysis.labelledVerdicts.end()) {
-      found = std::move(known->second);
+      // Copied: lines of the same text and state share one entry.
+      found = known->second;
       run.requirements = {found.out.machineMode, found.out.deviceRequirement};
       run.conversion.previousLineNumber = found.out.previousLineNumber;
     } else {
