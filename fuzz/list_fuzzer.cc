@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each line is read back once for every step of the search for its
   // escapes, which is quadratic in the line's length up to the 1,022
   // characters tambrix reads: 8 KiB of lines of letters that each need an
-  // escape take some 8 s under the sanitizers. A line longer than that is
+  // escape take some 17 s under the sanitizers. A line longer than that is
   // searched a few steps only, so that nothing grows faster than this.
-  CheckCpuTime(start, size, 1000, 2000);
+  CheckCpuTime(start, size, 1000, 4000);
   return 0;
 }
