@@ -8,7 +8,9 @@
 # The converter takes listings: its first three bytes pick the switches,
 # long options and medium (see convert_fuzzer.cc), and block files and a tape to append
 # to may come before the listing. The lister takes TAP images behind one
-# byte that picks its options (see list_fuzzer.cc).
+# byte that picks its options (see list_fuzzer.cc). The language server
+# takes framed messages and edit sequences (lsp_fuzzer.cc), as long as the
+# lister.
 # Seeds: the project's listings with several option bytes each, their
 # tapes likewise, and long ones made here. Exit status non-zero on any
 # crash, leak or slow input; the inputs are kept under $out/artifacts.
@@ -28,6 +30,12 @@ for target in convert list; do
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     "${sources[@]}" "fuzz/${target}_fuzzer.cc" -lz -o "$out/${target}_fuzzer"
 done
+# The language server: its front end is built with exceptions.
+mkdir -p "$out/lsp-corpus"
+clang++ -std=c++20 -O1 -g -ffp-contract=off -Isrc -fsanitize=fuzzer,address,undefined \
+  -fno-sanitize-recover=all "${sources[@]}" $(find src/lsp -name '*.cc' ! -name main.cc | sort) \
+  fuzz/lsp_fuzzer.cc -lz -o "$out/lsp_fuzzer"
+python3 fuzz/lsp_seeds.py "$out/lsp-corpus"
 
 i=0
 while IFS= read -r -d '' listing; do
@@ -62,6 +70,12 @@ printf "\x00\x18\x00\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\
   > "$out/convert-corpus/seed-whole"
 printf "\x00\x14\x00\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
   > "$out/convert-corpus/seed-append"
+# The whole tape onto every other medium (options bit 7: a medium byte
+# follows, its low bits the --format, 0x10 --boot).
+for m in 01 02 03 04 05 06 07 08 15 18; do
+  printf "\x00\x98\x$m\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
+    > "$out/convert-corpus/seed-whole-medium-$m"
+done
 if [ -x "$tambrix" ]; then
   printf '\xc9' > "$out/code.bin"
   printf "$loader" > "$out/loader.bas"
@@ -138,6 +152,49 @@ EOF
 
 if [ "${FUZZ_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
+# The lister reads every medium: a tape as TZX, CSW, +3DOS file, SCL, TRD,
+# DSK and Microdrive images, a recording and snapshots, each behind the
+# option byte (plain, and with messages). Seeds beyond -max_len are cut,
+# which the readers must take too.
+if [ -x "$tambrix" ]; then
+  media="$out/media"
+  mkdir -p "$media"
+  "$tambrix" -q examples/hello.bas "$media/hello.tap" >/dev/null 2>&1 || true
+  for format in tzx plus3dos scl mdr trd dsk; do
+    "$tambrix" -q --format=$format examples/hello.bas "$media/hello.$format" >/dev/null 2>&1 || true
+  done
+  if command -v tapeconv >/dev/null; then
+    tapeconv "$media/hello.tap" "$media/hello.csw" >/dev/null 2>&1 || true
+  fi
+  # A short recording (11025 Hz) and a 48K .sna with the program where the
+  # system variables say, made into .z80 and .szx.
+  "$tambrix" -q --format=wav --wav-rate=11025 examples/hello.bas "$media/hello.wav" >/dev/null 2>&1 || true
+  python3 - "$media/hello.tap" "$media/hello.sna" <<'PY'
+import sys
+tap = open(sys.argv[1], "rb").read()
+data = tap[2 + 19 + 2 + 1:-1]
+memory = bytearray(49152)
+prog = 23755
+memory[prog - 16384:prog - 16384 + len(data)] = data
+end = prog + len(data)
+memory[end - 16384] = 0x80
+for address, value in ((23635, prog), (23627, end), (23641, end + 1)):
+    memory[address - 16384:address - 16382] = value.to_bytes(2, "little")
+open(sys.argv[2], "wb").write(bytes(23) + bytes([0x00, 0xFF]) + bytes(2) + bytes(memory))
+PY
+  if command -v snapconv >/dev/null; then
+    snapconv -c "$media/hello.sna" "$media/hello.z80" >/dev/null 2>&1 || true
+    snapconv "$media/hello.sna" "$media/hello.szx" >/dev/null 2>&1 || true
+  fi
+  for file in "$media"/hello.*; do
+    [ "${file##*.}" = tap ] && continue
+    for opt in 00 20; do
+      { printf "\\x$opt"; cat "$file"; } > "$out/list-corpus/media-${file##*.}-$opt"
+    done
+  done
+  rm -rf "$media"
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The converter's work files go here, and go with it.
@@ -163,6 +220,7 @@ short=$((seconds * 3 / 8)) long=$((seconds / 8))
 [ "$long" -gt 0 ] || long=1
 fuzz convert convert-corpus "$((short * 2))" 8192
 fuzz list list-corpus "$short" 8192
+fuzz lsp lsp-corpus "$short" 8192
 fuzz convert convert-long-corpus "$((long * 2))" 700000
 fuzz list list-long-corpus "$long" 700000
 rmdir "$TMPDIR" 2>/dev/null || true

@@ -17,6 +17,12 @@ if grep -q 'find_package(ZLIB' CMakeLists.txt; then
   bash web/zlib.sh "$out/zlib"
   libraries+=(-DZLIB_INCLUDE_DIR="$PWD/$out/zlib/include" -DZLIB_LIBRARY="$PWD/$out/zlib/libz.a")
 fi
+# The project's other front ends are configured too, though not built here:
+# a header-only library they take is found where Debian installs it.
+if grep -q 'find_package(nlohmann_json' CMakeLists.txt; then
+  config=$(dpkg -L nlohmann-json3-dev 2>/dev/null | grep -m 1 '/nlohmann_jsonConfig.cmake$' || true)
+  [ -n "$config" ] && libraries+=(-Dnlohmann_json_DIR="$(dirname "$config")")
+fi
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DTAMBRIX_TESTS=OFF \
   -DTAMBRIX_STATIC=OFF -DTAMBRIX_WERROR=ON "${libraries[@]}" >/dev/null
 cmake --build "$out/cmake" --target tambrix-web -j"$jobs"
@@ -38,8 +44,8 @@ mkdir -p "$out/site"
 cp web/index.html web/site/*.js web/site/*.css "$out/site/"
 cp "$out/package/tambrix.mjs" "$out/package/tambrix-core.mjs" "$out/package/tambrix-core.wasm" \
    "$out/site/"
-# The character set of the OpenSE BASIC ROM (opense-basic), taken from the
-# installed ROM at every build: 96 characters of 8 bytes from 3D00h, where
-# the Spectrum keeps them.
-python3 web/tools/extract_font.py /usr/share/spectrum-roms/opense.rom "$out/site/opense-font.bin"
+# The character set and keyword names of the OpenSE BASIC ROM
+# (opense-basic), taken from the installed ROM at every build.
+python3 web/tools/extract_rom.py /usr/share/spectrum-roms/opense.rom \
+  "$out/site/opense-font.bin" "$out/site/opense-tokens.json"
 echo "build-web: package and site of TAMBRIX $version"

@@ -1,7 +1,7 @@
 // The page: the listing, its messages as it is typed, the downloads, the
 // listings of dropped images and the Spectrum's view of the program. All
 // conversions run in a worker (worker.js); this thread only shows them.
-import { tapProgram, listingRows, drawRows, drawScreen, paint } from './spectrum.js';
+import { tapProgram, listingRows, rowsText, drawRows, drawScreen, paint } from './spectrum.js';
 
 const $ = (id) => document.getElementById(id);
 const source = $('source'), gutter = $('gutter'), messagesList = $('messages');
@@ -12,6 +12,8 @@ const SCREEN_BYTES = 6912;
 // A listing larger than this is no listing a Spectrum could hold.
 const MAX_TEXT_BYTES = 1 << 20;
 const MAX_LISTED_ROWS = 2000;
+const SCREEN_ROWS = 22;
+const LARGE_FILE_BYTES = 16 << 20;
 // A job that takes longer shows the progress bar and its Stop button.
 const PROGRESS_DELAY_MS = 150;
 
@@ -26,6 +28,9 @@ let info = null;  // what the worker said when it was ready
 let nextJob = 1;
 const pending = new Map();
 let font = null;
+// The keyword names of the OpenSE BASIC ROM, A5h to FFh.
+let openseKeywords = null;
+let lastDrawn = null;  // { tape, messages } of the listing drawn
 let listingFile = 'program.bas';
 let loadingScreen = null;  // { name, bytes }
 let conversions = 0;
@@ -110,6 +115,10 @@ function options() {
   return chosen;
 }
 
+function optionsKey(chosen) {
+  return JSON.stringify(chosen, (key, value) => (value instanceof Uint8Array ? value.length : value));
+}
+
 // --- Messages and the gutter -------------------------------------------
 
 function showMessages(messages) {
@@ -183,14 +192,25 @@ function listingScale() {
 function showProgram(tape, messages) {
   const program = tape ? tapProgram(tape) : null;
   if (!program || !font) return false;
-  const with128 = messages.some((m) => m.text.includes('128K mode'));
-  const rows = listingRows(program, info.keywords, { with128, maxRows: MAX_LISTED_ROWS + 1 });
+  lastDrawn = { tape, messages };
+  const opense = $('layout').value === 'opense' && openseKeywords !== null;
+  const with128 = !opense && messages.some((m) => m.text.includes('128K mode'));
+  const keywords = opense
+    ? Array.from({ length: 256 }, (_, code) => (code >= 0xa5 ? openseKeywords[code - 0xa5] : null))
+    : info.keywords;
+  const rows = listingRows(program, keywords, { with128, numberWidth: opense ? 5 : 4, maxRows: MAX_LISTED_ROWS + 1 });
   const shown = rows.slice(0, MAX_LISTED_ROWS);
+  // At least the 22 rows of the screen above the editor, as LIST shows a
+  // short program on a cleared screen.
+  const blank = Array.from({ length: 32 }, () => ({ code: 32, ink: 0, paper: 7, bright: 0, flash: 0, inverse: 0 }));
+  while (shown.length < SCREEN_ROWS) shown.push(blank);
   paint(canvas, drawRows(shown, font));
   canvas.style.width = 256 * listingScale() + 'px';
   listingNote.textContent = rows.length > MAX_LISTED_ROWS
     ? `The first ${MAX_LISTED_ROWS} rows of the listing.` : '';
+  $('listing-text').textContent = rowsText(shown).replace(/[ \n]+$/, '');
   canvas.dataset.rows = String(shown.length);
+  canvas.dataset.layout = opense ? 'opense' : 'sinclair';
   return true;
 }
 
@@ -225,8 +245,12 @@ let converting = false;
 let again = false;
 
 function scheduleConversion() {
+  document.body.dataset.current = 'false';
   clearTimeout(typingTimer);
-  typingTimer = setTimeout(convertNow, 120);
+  typingTimer = setTimeout(() => {
+    typingTimer = null;
+    convertNow();
+  }, 120);
 }
 
 async function convertNow({ keepStatus = false } = {}) {
@@ -235,8 +259,10 @@ async function convertNow({ keepStatus = false } = {}) {
     return;
   }
   converting = true;
+  document.body.dataset.current = 'false';
+  const text = source.value, chosen = options();
   try {
-    const result = await job('convert', source.value, options(), 'Converting…');
+    const result = await job('convert', text, chosen, 'Converting…');
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
@@ -253,6 +279,10 @@ async function convertNow({ keepStatus = false } = {}) {
     say('The conversion stopped: ' + failure.message);
   } finally {
     converting = false;
+    // What scripts wait for: the page shows the conversion of what the
+    // listing and the options hold now.
+    document.body.dataset.current = String(!again && typingTimer === null && text === source.value &&
+      optionsKey(chosen) === optionsKey(options()));
     if (again) {
       again = false;
       convertNow({ keepStatus });
@@ -381,6 +411,9 @@ async function takeFile(file) {
     say(`${file.name}: not listed (${failure.message}).`);
     return;
   }
+  // WebAssembly memory never shrinks: a worker that has held a large file
+  // gives way to a fresh one.
+  if (file.size > LARGE_FILE_BYTES) restartWorker();
   if (result.exitStatus === 1 || result.listing === '') {
     showMessages(result.messages);
     const reason = result.messages.find((m) => m.severity === 'error');
@@ -429,6 +462,9 @@ for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-n
 $('opt-screen').addEventListener('change', (event) => {
   if (event.target.files[0]) takeScreen(event.target.files[0]);
 });
+$('layout').addEventListener('change', () => {
+  if (lastDrawn) showProgram(lastDrawn.tape, lastDrawn.messages);
+});
 $('clear-screen').addEventListener('click', () => {
   loadingScreen = null;
   $('opt-screen').value = '';
@@ -472,8 +508,12 @@ window.addEventListener('resize', () => {
 async function start() {
   document.body.dataset.state = 'busy';
   drawGutter();
-  const fontLoad = fetch(new URL('./opense-font.bin', import.meta.url))
-    .then((response) => response.arrayBuffer()).then((buffer) => { font = new Uint8Array(buffer); });
+  const fontLoad = Promise.all([
+    fetch(new URL('./opense-font.bin', import.meta.url))
+      .then((response) => response.arrayBuffer()).then((buffer) => { font = new Uint8Array(buffer); }),
+    fetch(new URL('./opense-tokens.json', import.meta.url))
+      .then((response) => response.json()).then((names) => { openseKeywords = names; }),
+  ]);
   try {
     const [ready] = await Promise.all([startWorker(), fontLoad]);
     $('version').textContent = ready.version;

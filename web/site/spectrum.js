@@ -43,13 +43,17 @@ function cell(code, attributes) {
 
 const PLAIN = { ink: 0, paper: 7, bright: 0, flash: 0, inverse: 0 };
 
-// The rows of 32 cells that LIST prints for the program's lines: the line
-// number right-aligned in four columns, keywords spelt out with the spaces
-// the ROM puts around them, numbers without their hidden forms, the colour
-// codes applied to what follows them in the line. keywords: the name of
-// each code; with128 lists A3h and A4h as SPECTRUM and PLAY, otherwise as
-// the graphics T and U. maxRows bounds the work on a long program.
-export function listingRows(program, keywords, { with128 = false, maxRows = Infinity } = {}) {
+// The rows of 32 cells that LIST prints for the program's lines, as the ROM
+// lays them out: the line number right-aligned (in four columns on the
+// Sinclair ROM, five on OpenSE BASIC), numbers without their hidden forms,
+// the colour codes applied to what follows them in the line, and keywords
+// spelt out with the ROM's spaces: one behind a keyword that ends in a
+// letter or '$' (but RND, INKEY$ and PI), and one before each keyword from
+// OR on that starts with a letter, unless a space was printed just before.
+// keywords: the name of each code A5h to FFh (or from A3h: with128 lists
+// A3h and A4h as SPECTRUM and PLAY, otherwise they are the graphics T and
+// U); numberWidth: 4 or 5. maxRows bounds the work on a long program.
+export function listingRows(program, keywords, { with128 = false, numberWidth = 4, maxRows = Infinity } = {}) {
   const rows = [];
   let row = [];
   const put = (code, attributes) => {
@@ -65,7 +69,7 @@ export function listingRows(program, keywords, { with128 = false, maxRows = Infi
     const body = program.subarray(at + 4, Math.min(program.length, at + 4 + length));
     at += 4 + length;
     let attributes = { ...PLAIN };
-    for (const c of String(number).padStart(4, ' ')) put(c.charCodeAt(0), attributes);
+    for (const c of String(number).padStart(numberWidth, ' ')) put(c.charCodeAt(0), attributes);
     // Whether the last thing printed was a space: a keyword then prints
     // no leading space of its own.
     let afterSpace = false;
@@ -100,7 +104,7 @@ export function listingRows(program, keywords, { with128 = false, maxRows = Infi
       const keyword = code >= 0xa3 && (code >= 0xa5 || with128) ? keywords[code] : null;
       if (keyword) {
         const first = keyword.charCodeAt(0);
-        if (!afterSpace && first >= 0x41 && first <= 0x5a) put(32, attributes);
+        if (!afterSpace && code >= 0xc5 && first >= 0x41 && first <= 0x5a) put(32, attributes);
         for (const c of keyword) put(c.charCodeAt(0), attributes);
         const last = keyword[keyword.length - 1];
         afterSpace = false;
@@ -122,6 +126,21 @@ export function listingRows(program, keywords, { with128 = false, maxRows = Infi
     }
   }
   return rows.slice(0, maxRows);
+}
+
+// The rows as text: the Spectrum's own characters as Unicode (the pound,
+// the arrow, the copyright sign and the block graphics), user-defined
+// graphics as the letters they start as.
+const BLOCKS = ' ▝▘▀▗▐▚▜▖▞▌▛▄▟▙█';
+export function rowsText(rows) {
+  return rows.map((cells) => cells.map(({ code }) => {
+    if (code === 0x5e) return '↑';
+    if (code === 0x60) return '£';
+    if (code === 0x7f) return '©';
+    if (code >= 128 && code < 144) return BLOCKS[code - 128];
+    if (code >= 144 && code < 165) return String.fromCharCode(0x41 + code - 144);
+    return String.fromCharCode(code);
+  }).join('')).join('\n');
 }
 
 // The eight rows of pixels of a cell's code, top first.

@@ -9,6 +9,7 @@ import puppeteer from 'puppeteer-core';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.bin': 'application/octet-stream',
+  '.json': 'application/json',
 };
 
 // Serves folder on 127.0.0.1 at a port of the system's choice; every
@@ -58,7 +59,8 @@ export async function launch() {
 // and is idle.
 export async function waitConverted(page, after) {
   await page.waitForFunction(
-    (n) => Number(document.body.dataset.conversions ?? 0) > n && document.body.dataset.state === 'idle',
+    (n) => Number(document.body.dataset.conversions ?? 0) > n && document.body.dataset.state === 'idle' &&
+      document.body.dataset.current === 'true',
     { timeout: 30000 }, after);
 }
 

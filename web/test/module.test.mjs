@@ -115,6 +115,27 @@ test('list gives the lister\'s listing, switches and messages', async (t) => {
   assert.equal(tambrix.list(tape, { q: true }).switches, '-a10 -sDEMO');
 });
 
+const FORMATS = ['tap', 'tzx', 'wav', 'plus3dos', 'raw', 'dsk', 'trd', 'scl', 'mdr'];
+
+test('every format converts as tambrix --format converts, and lists back as tambrix-list lists it', async (t) => {
+  const text = encoder.encode('10 PRINT "formats"\n20 GO TO 10\n');
+  for (const format of FORMATS) {
+    await t.test(format, (t2) => {
+      const options = format === 'tap' ? { a: 10 } : { a: 10, format };
+      const module = sameAsNative(text, options);
+      if (module.exitStatus !== 0) {
+        t2.skip(`this build writes no ${format}: ${module.messages[0]?.text}`);
+        return;
+      }
+      const listed = tambrix.list(module.tape, { fileName: module.fileName });
+      const native = nativeList(module.tape, {}, module.fileName);
+      assert.equal(listed.exitStatus, native.status);
+      assert.equal(listed.listing, native.stdout.toString('utf8'));
+      assert.equal(listed.diagnostics, native.stderr);
+    });
+  }
+});
+
 test('list refuses what is no image, and warns of a tape cut short', () => {
   for (const bytes of [new Uint8Array(0), Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0)]) {
     const result = tambrix.list(bytes, { fileName: 'x.bin' });

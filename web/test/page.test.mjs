@@ -3,9 +3,10 @@
 // tambrix-list does, and draws the listing and screens as a Spectrum would.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { PNG } from 'pngjs';
 import { serve, launch, waitConverted, conversions } from './browser.mjs';
 import {
@@ -19,6 +20,7 @@ const encoder = new TextEncoder();
 let server, chromium, page, downloads, problems;
 
 before(async () => {
+  mkdirSync(shots, { recursive: true });
   server = await serve(join(buildWeb, 'site'));
   chromium = await launch();
   page = await chromium.browser.newPage();
@@ -154,6 +156,8 @@ function cellShape(ch, font) {
 
 // rows: [{ text, ink, paper }] runs per screen row; a 256-wide picture.
 function referenceRows(rows, font) {
+  // The page shows at least the 22 rows of the upper screen.
+  rows = rows.concat(Array.from({ length: Math.max(0, 22 - rows.length) }, () => []));
   const width = 256, height = rows.length * 8;
   const colour = new Uint32Array(width * height);
   rows.forEach((runs, r) => {
@@ -297,6 +301,79 @@ test('a dropped or opened tape gives tambrix-list\'s listing and switches', asyn
   }
 });
 
+// Images of the same program in every form the tools here make; each is
+// dropped on the page and must come out as tambrix-list lists it.
+function droppedImages() {
+  const text = '10 REM {INK 2}dropped\n20 PRINT "£";1.5\n';
+  const tape = nativeConvert(encoder.encode(text), { a: 20, s: 'DROP' }).files['program.tap'];
+  const images = [['game.tap', tape], ['cut.tap', tape.subarray(0, 30)],
+    ['photo.png', Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82)]];
+  const dir = mkdtempSync(join(tmpdir(), 'tambrix-images-'));
+  try {
+    writeFileSync(join(dir, 'game.tap'), tape);
+    for (const kind of ['tzx', 'csw', 'pzx']) {
+      const made = spawnSync('tapeconv', ['game.tap', `game.${kind}`], { cwd: dir });
+      if (made.status === 0) images.push([`game.${kind}`, new Uint8Array(readFileSync(join(dir, `game.${kind}`)))]);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  // The other media tambrix writes, where this build writes them.
+  for (const format of ['wav', 'plus3dos', 'dsk', 'trd', 'scl', 'mdr']) {
+    const made = nativeConvert(encoder.encode(text), { a: 20, s: 'DROP', format });
+    const [name] = Object.keys(made.files);
+    if (made.status === 0 && name) images.push([name.replace('program', 'game'), made.files[name]]);
+  }
+  return images;
+}
+
+test('every dropped image comes out as tambrix-list lists it, or with its message', async (t) => {
+  for (const [name, bytes] of droppedImages()) {
+    await t.test(name, async () => {
+      const native = nativeList(bytes, { blocks: 'blocks' }, name);
+      const before = await conversions(page);
+      await dropFile(name, bytes);
+      const status = await statusAfter(new RegExp(name.replace('.', '\\.') + '.*(Listed|no listing)|Listed .* of ' + name.replace('.', '\\.')));
+      const expected = gnuMessages(native.stderr);
+      if (native.status === 1) {
+        assert.match(status, /no listing/);
+        assert.deepEqual(await shownMessages(), expected);
+        t.diagnostic(`${name}: no listing, "${expected.find((m) => m.severity === 'error')?.text}"`);
+        return;
+      }
+      await waitConverted(page, before);
+      assert.equal(await page.$eval('#source', (s) => s.value), native.stdout.toString('utf8'));
+      const shown = await shownMessages();
+      assert.deepEqual(shown.slice(0, expected.length), expected);
+      t.diagnostic(`${name}: listed as tambrix-list lists it (exit ${native.status}, ${expected.length} messages)`);
+    });
+  }
+});
+
+test('a loading screen chosen in the options goes on the tape and is shown', async () => {
+  const screen = new Uint8Array(6912).map((_, i) => (i * 7) & 0xff);
+  const dir = mkdtempSync(join(tmpdir(), 'tambrix-option-screen-'));
+  try {
+    writeFileSync(join(dir, 'title.scr'), screen);
+    writeFileSync(join(dir, 'program.bas'), '10 LOAD ""SCREEN$\n');
+    await enter('10 LOAD ""SCREEN$\n');
+    const before = await conversions(page);
+    await (await page.$('#opt-screen')).uploadFile(join(dir, 'title.scr'));
+    await waitConverted(page, before);
+    const run = spawnSync(tambrix, ['--diagnostics=gnu', '--screen=title.scr', '--', 'program.bas'], { cwd: dir });
+    assert.equal(run.status, 0, run.stderr.toString());
+    assert.deepEqual((await downloadedBytes('tap')).bytes, new Uint8Array(readFileSync(join(dir, 'program.tap'))));
+    await compareShot('#screens canvas.screen', referenceScreen(screen), 'option-screen.png');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+    if (await page.$eval('#clear-screen', (b) => !b.hidden)) {
+      const before = await conversions(page);
+      await page.click('#clear-screen');
+      await waitConverted(page, before);
+    }
+  }
+});
+
 test('the listing is drawn as a Spectrum lists it, in the ROM\'s characters', async () => {
   await enter('10 PRINT "{INK 2}red{INK 0}▝▘█{A}"\n20 REM {PAPER 6}{INK 1}x£©\n');
   const rows = [
@@ -304,6 +381,47 @@ test('the listing is drawn as a Spectrum lists it, in the ROM\'s characters', as
     [{ text: '  20 REM ' }, { text: 'x£©', ink: 1, paper: 6 }],
   ];
   await compareShot('#listing-canvas', referenceRows(rows, romFont()), 'listing.png');
+});
+
+// The program of the OpenSE layout's check: keywords after operators,
+// colons and names without spaces, functions and commands, numbers of one
+// to four digits, a line that wraps.
+const SPACING_LISTING = [
+  '1 LET a=INT (RND*10)+PI:PRINT a;INK 2;PAPER 6;"x";AT 1,1;TAB 3;a',
+  '20 IF a>=2 AND a<>3 OR NOT a THEN GO TO 9999',
+  '300 DEF FN f(x)=x*2:PRINT FN f(2);INKEY$;CODE "a";SIN 1+COS 2',
+  '4000 FOR i=1 TO 10 STEP 2:NEXT i:OPEN #4,"s":CLOSE #4:REM {INK 2}red',
+  '9999 GO SUB 20:RETURN',
+].join('\n') + '\n';
+
+const emulatorTools = ['fuse-sdl', 'Xvfb', 'xdotool', 'xwd'].every(
+  (tool) => spawnSync('sh', ['-c', `command -v ${tool}`]).status === 0);
+
+test('the OpenSE layout is what the emulated Spectrum with that ROM lists', { skip: !emulatorTools && 'no Fuse, Xvfb, xdotool or xwd here' }, async (t) => {
+  const made = nativeConvert(encoder.encode(SPACING_LISTING), {});
+  assert.equal(made.status, 0, made.stderr);
+  const dir = mkdtempSync(join(tmpdir(), 'tambrix-spectrum-'));
+  let spectrumRows;
+  try {
+    writeFileSync(join(dir, 'spacing.tap'), made.files['program.tap']);
+    const run = spawnSync('python3', [join(import.meta.dirname, 'spectrum_list.py'), join(dir, 'spacing.tap'),
+      join(shots, 'emulator-list.png')], { timeout: 120000 });
+    assert.equal(run.status, 0, run.stderr.toString());
+    spectrumRows = run.stdout.toString('utf8').replace(/\n$/, '').split('\n').map((r) => r.trimEnd());
+    assert.equal(spectrumRows.length, 24);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await page.select('#layout', 'opense');
+  await enter(SPACING_LISTING);
+  const pageRows = (await page.$eval('#listing-text', (e) => e.textContent)).split('\n').map((r) => r.trimEnd());
+  await page.select('#layout', 'sinclair');
+  t.diagnostic('the emulated Spectrum\'s LIST, and the page\'s rows:');
+  for (let i = 0; i < pageRows.length; ++i) t.diagnostic(`  |${spectrumRows[i].padEnd(32)}|  |${pageRows[i].padEnd(32)}|`);
+  assert.deepEqual(spectrumRows.slice(0, pageRows.length), pageRows);
+  // Below the listing only the report ("OK, 0:1") in the last row.
+  assert.ok(spectrumRows.slice(pageRows.length, -1).every((r) => r === ''), 'nothing else listed');
+  assert.match(spectrumRows[23], /^OK, /);
 });
 
 test('the loading screen of a dropped tape is shown as its picture', async () => {
@@ -342,7 +460,6 @@ function runNativeWithScreen(screen) {
   }
 }
 
-import { spawnSync } from 'node:child_process';
 function runNativeIn(dir, args) {
   return spawnSync(tambrix, args, { cwd: dir }).status;
 }
@@ -356,8 +473,13 @@ test('bad drops give a message and never stop the page', async (t) => {
   const cut = await statusAfter(/cut\.tap/);
   assert.match(cut, /cut\.tap/);
   assert.ok((await shownMessages()).some((m) => m.severity === 'warning' && /cut short/.test(m.text)));
-  // 100 MB made in the page itself; the page answers while it is listed.
+  // 100 MB made in the page itself; the page answers while it is listed,
+  // and shows its progress once the work takes a while.
   await page.evaluate(() => {
+    window.progressSeen = false;
+    new MutationObserver(() => {
+      if (!document.getElementById('progress').hidden) window.progressSeen = true;
+    }).observe(document.getElementById('progress'), { attributes: true });
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(100 * 1000 * 1000).fill(0x41)], 'huge.bin'));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
@@ -368,7 +490,8 @@ test('bad drops give a message and never stop the page', async (t) => {
   assert.ok(answer < 1000, `the page answered after ${answer} ms`);
   const huge = await statusAfter(/huge\.bin \(/);
   assert.match(huge, /huge\.bin \(100 MB\)/);
-  t.diagnostic(`100 MB drop: the page answered in ${answer} ms; status "${huge}"`);
+  const progressSeen = await page.evaluate(() => window.progressSeen);
+  t.diagnostic(`100 MB drop: the page answered in ${answer} ms, progress shown: ${progressSeen}; status "${huge}"`);
   assert.deepEqual(problems, []);
 });
 
@@ -410,7 +533,7 @@ test('readable at 200% zoom and on a phone: one column, nothing wider than the s
     await page.setViewport(view);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█"\n20 PRONT 1\n');
+    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█{A}"\n10 PRINT AT 1,1;"again"\n20 GO TO 10\n');
     const layout = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
       columns: getComputedStyle(document.querySelector('main')).gridTemplateColumns.split(' ').length,

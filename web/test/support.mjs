@@ -1,7 +1,7 @@
 // What the web tests share: the native executables to compare with, the
 // listings of the table, and a run of a native command in a folder of its own.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -97,8 +97,9 @@ export function runNative(binary, args, inputName, inputBytes) {
     writeFileSync(join(dir, inputName), inputBytes);
     const run = spawnSync(binary, args, { cwd: dir, input: '', maxBuffer: 1 << 28 });
     const files = {};
-    for (const name of readdirSync(dir)) {
-      if (name !== inputName) files[name] = new Uint8Array(readFileSync(join(dir, name)));
+    for (const name of readdirSync(dir, { recursive: true })) {
+      if (name === inputName || statSync(join(dir, name)).isDirectory()) continue;
+      files[name] = new Uint8Array(readFileSync(join(dir, name)));
     }
     return { status: run.status, stdout: run.stdout, stderr: run.stderr.toString('utf8'), files };
   } finally {
