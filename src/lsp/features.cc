@@ -457,6 +457,13 @@ void EnsureChecked(Server& server, OpenDocument& open) {
   if (!open.stale) return;
   Recheck(open.document, open.analysis, server.settings);
   open.stale = false;
+  if (!open.refused.empty()) {
+    Diagnostic d;
+    d.span = {0, 0, 0, true};
+    d.code = "too-large";
+    d.message = open.refused;
+    open.analysis.documentLevel.assign(1, d);
+  }
 }
 
 Json DiagnosticJson(const Server& server, const Document& document, const Diagnostic& d) {

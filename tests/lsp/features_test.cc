@@ -126,6 +126,16 @@ TEST(LspFeatures, CodeActionsFixHintsAndRewriteTheProgram) {
   EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "GO TO");
   EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "PRINT");
 
+  LspOutcome more = Ask("\t10 PRINT 1\n20 PRINT \"caf\xC3\xA9\"\n", {{"textDocument/codeAction", whole}},
+                        {{"labels", false}});
+  actions = Result(more, 1);
+  ASSERT_EQ(actions.size(), 2u) << actions.dump(1);
+  EXPECT_EQ(actions[0]["title"], "Remove the tab before the line number");
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["range"], Range(0, 0, 0, 1));
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "{C3}{A9}");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["range"], Range(1, 13, 1, 14));
+
   LspOutcome program = Ask("5 PRINT 1\n7 GO TO 5\n9 GO SUB 7\n", {{"textDocument/codeAction", whole}},
                            {{"labelStart", 100}, {"labelStep", 5}});
   actions = Result(program, 1);
