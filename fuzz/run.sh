@@ -34,7 +34,7 @@ done
 mkdir -p "$out/lsp-corpus"
 clang++ -std=c++20 -O1 -g -ffp-contract=off -Isrc -fsanitize=fuzzer,address,undefined \
   -fno-sanitize-recover=all "${sources[@]}" $(find src/lsp -name '*.cc' ! -name main.cc | sort) \
-  fuzz/lsp_fuzzer.cc -o "$out/lsp_fuzzer"
+  fuzz/lsp_fuzzer.cc -lz -o "$out/lsp_fuzzer"
 python3 fuzz/lsp_seeds.py "$out/lsp-corpus"
 
 i=0
