@@ -505,6 +505,17 @@ window.addEventListener('resize', () => {
   for (const picture of document.querySelectorAll('#listing-canvas, canvas.screen')) picture.style.width = scale;
 });
 
+// The service worker keeps the page's files for use without a network;
+// where the page is served so that it may have none (plain HTTP from
+// elsewhere than this machine), the page works as long as it stays open.
+function keepOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register(new URL('./sw.js', import.meta.url))
+    .then(() => navigator.serviceWorker.ready)
+    .then(() => { document.body.dataset.offline = 'ready'; })
+    .catch(() => { document.body.dataset.offline = 'unavailable'; });
+}
+
 async function start() {
   document.body.dataset.state = 'busy';
   drawGutter();
@@ -521,6 +532,7 @@ async function start() {
     await convertNow();
     document.body.dataset.ready = 'true';
     window.tambrixReadyAt = performance.now();
+    keepOffline();
     // For scripts that drive the page (its benchmark): the worker's jobs.
     window.tambrix = {
       convert: (text, chosen) => job('convert', text, chosen, 'Converting…'),

@@ -34,6 +34,9 @@ before(async () => {
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await page.goto(server.origin + '/');
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
+  // The service worker has kept the files and serves the page from now on.
+  await page.waitForFunction(() => document.body.dataset.offline === 'ready' && navigator.serviceWorker.controller !== null,
+    { timeout: 30000 });
 });
 
 after(async () => {
@@ -498,10 +501,21 @@ test('bad drops give a message and never stop the page', async (t) => {
 test('works offline once loaded and sends nothing', async () => {
   const seen = server.requests.length;
   await page.setOfflineMode(true);
-  await enter('10 PRINT "offline"\n');
-  const got = await downloadedBytes('tap');
-  assert.deepEqual(got.bytes, nativeConvert(encoder.encode('10 PRINT "offline"\n'), {}).files['program.tap']);
-  await page.setOfflineMode(false);
+  try {
+    await enter('10 PRINT "offline"\n');
+    const expected = nativeConvert(encoder.encode('10 PRINT "offline"\n'), {}).files['program.tap'];
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+    // A fresh worker (what Stop makes) and the page itself, opened again.
+    await page.evaluate(() => document.getElementById('stop').click());
+    await enter('10 PRINT "offline"\n');
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
+    await enter('10 PRINT "offline"\n');
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+  } finally {
+    await page.setOfflineMode(false);
+  }
   assert.equal(server.requests.length, seen, 'no request after loading');
 });
 
