@@ -153,8 +153,15 @@ test('calls are independent: nothing of one run is seen by the next', () => {
   tambrix.convert('10 PRINT "oops\n');
   tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), fileName: 'program.tap', address: 1 } });
   tambrix.list(Uint8Array.of(1, 2, 3));
+  // Files a run writes by a path of its own are gone after it too.
+  tambrix.list(tambrix.convert('10 PRINT 1\n').tape, { split: true });
+  tambrix.convert('10 PRINT 1\n', { code: '/tmp/missing@1' });
   const again = tambrix.convert('10 PRINT 1\n');
   assert.deepEqual(again, first);
+  const blocks = tambrix.list(tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), address: 32768 } }).tape,
+    { blocks: true });
+  assert.ok(Object.keys(blocks.files).some((name) => name.startsWith('blocks/')), Object.keys(blocks.files).join());
+  assert.deepEqual(tambrix.list(tambrix.convert('10 PRINT 1\n').tape).files, {});
 });
 
 import { mkdtempSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
