@@ -1,18 +1,22 @@
-// Runs a whole conversion in-process on each input: the first two bytes pick
-// the switches and long options, the rest is the listing. A crash, a sanitizer report or an input
-// slower than 100 ms fails the run.
+// Runs a whole conversion in-process on each input: the first three bytes
+// pick the switches and long options, the rest is the listing. A crash, a
+// sanitizer report or an input that takes more CPU time than its size
+// allows (CheckCpuTime) fails the run.
 //
-// Whole tapes: with --append (options bit 2) a length word and that many
-// bytes come first, the file appended to; with blocks (bit 1) a count byte
-// (0 to 3) and per block a kind byte, an address word, a flag byte, a
-// length word and the file's bytes. Flag bit 0 pads the file with zeros to
-// a size at a limit, bits 4 to 7 give a name of that many of its first
-// bytes, and bit 3 hands the parser the file's first bytes as the whole
-// option value instead.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
+// Byte 0, switches: bit 0 -q, 1 -w, 2 -c, 3 -n, 4 -a with bits 5 to 7 (times
+// 1400) as its line, 5 -sFUZZ.
+// Byte 1, long options: bit 0 --diagnostics=gnu, 1 --labels, 2 --append,
+// 3 --check-loader, 4 block files, 5 -a@start, 6 --labels=1,1 (the most
+// lines) in place of --labels, 7 --dialect=zmakebas.
+// Byte 2, the medium: bits 0 to 3 pick --format (0 and 10 to 15: none),
+// bit 4 --boot, bit 5 --title, --author and --year, bit 6 --wav-bits=16.
+//
+// Whole tapes: with --append a length word and that many bytes come first,
+// the file appended to; with block files a count byte (0 to 3) and per
+// block a kind byte, an address word, a flag byte, a length word and the
+// file's bytes. Flag bit 0 pads the file with zeros to a size at a limit,
+// bits 4 to 7 give a name of that many of its first bytes, and bit 3 hands
+// the parser the file's first bytes as the whole option value instead.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +24,11 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "fuzz_support.h"
 
 namespace {
 
-std::string sourcePath, outputPath, blockStem;
+WorkFiles work;
 
 // Reads from the input as far as it goes.
 struct Input {
@@ -54,7 +59,7 @@ void AddBlocks(Input& in, std::vector<std::string>& args) {
   for (unsigned n = 0; n < count; ++n) {
     unsigned kind = in.Byte() % 4, address = in.Word(), flags = in.Byte();
     std::string contents = in.Bytes(in.Word());
-    std::string file = blockStem + std::to_string(n) + ".bin";
+    std::string file = work.Path("block" + std::to_string(n) + ".bin");
     if (flags & 0x08) {
       // Whatever text the parser gets, up to a zero byte.
       args.push_back(kKinds[kind] + std::string(contents.c_str()));
@@ -70,30 +75,23 @@ void AddBlocks(Input& in, std::vector<std::string>& args) {
   }
 }
 
-void Setup() {
-  std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  std::string stem = dir + "/tambrix-fuzz-" + std::to_string(getpid());
-  sourcePath = stem + ".bas";
-  outputPath = stem + ".tap";
-  blockStem = stem + "-block";
-  // Banner, progress, warnings and (with -e) errors: keep them off the
-  // fuzzer's own report stream.
-  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (sourcePath.empty()) Setup();
-  if (size < 2) return 0;
-  uint8_t switches = data[0], options = data[1];
-  Input in{data, size, 2};
+  // Banner, progress, warnings and (with -e) errors: keep them off the
+  // fuzzer's own report stream.
+  static bool quietStdout = std::freopen("/dev/null", "w", stdout) != nullptr;
+  if (!quietStdout) std::abort();
+  if (size < 3) return 0;
+  const std::string sourcePath = work.Path("prog.bas"), outputPath = work.Path("prog.tap");
+  uint8_t switches = data[0], options = data[1], medium = data[2];
+  Input in{data, size, 3};
   std::vector<std::string> blockArgs;
   if (options & 0x04) {
     WriteFile(outputPath, in.Bytes(in.Word()));
     blockArgs.push_back("--append");
   }
-  if (options & 0x02) AddBlocks(in, blockArgs);
+  if (options & 0x10) AddBlocks(in, blockArgs);
   if (options & 0x08) blockArgs.push_back("--check-loader");
   WriteFile(sourcePath, in.Bytes(size - in.pos));
 
@@ -105,37 +103,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (switches & 0x10) args.push_back("-a" + std::to_string((switches >> 5) * 1400));
   if (switches & 0x20) args.push_back("-sFUZZ");
   if (options & 0x01) args.push_back("--diagnostics=gnu");
-  if (options & 0x02) args.push_back("--labels");
-  if ((options & 0x06) == 0x06) args.push_back("-a@start");
+  if (options & 0x40) {
+    args.push_back("--labels=1,1");
+  } else if (options & 0x02) {
+    args.push_back("--labels");
+  }
+  if (options & 0x20) args.push_back("-a@start");
+  if (options & 0x80) args.push_back("--dialect=zmakebas");
+  static const char* const kFormats[] = {"tap", "tzx", "wav", "plus3dos", "raw",
+                                         "dsk", "trd", "scl", "mdr"};
+  if ((medium & 0x0F) >= 1 && (medium & 0x0F) <= 9) {
+    args.push_back(std::string("--format=") + kFormats[(medium & 0x0F) - 1]);
+    // Recordings at the lowest rate: a long program is minutes of sound.
+    if ((medium & 0x0F) == 3) args.push_back("--wav-rate=11025");
+  }
+  if (medium & 0x10) args.push_back("--boot");
+  if (medium & 0x20) {
+    args.insert(args.end(), {"--title=FUZZ TITLE", "--author=fuzz", "--year=2027"});
+  }
+  if (medium & 0x40) args.push_back("--wav-bits=16");
   args.push_back(sourcePath);
   args.push_back(outputPath);
   args.insert(args.end(), blockArgs.begin(), blockArgs.end());
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 
-  // The gnu form writes everything to stderr, the fuzzer's own report
-  // stream: send it to /dev/null for the run.
-  int savedStderr = -1;
-  if (options & 0x01) {
-    std::fflush(stderr);
-    savedStderr = dup(2);
-    int null = open("/dev/null", O_WRONLY);
-    if (savedStderr < 0 || null < 0 || dup2(null, 2) < 0) std::abort();
-    close(null);
+  double start = ThreadCpuMilliseconds();
+  {
+    // The gnu form writes everything to stderr.
+    QuietStderr quiet;
+    TambrixMain(static_cast<int>(argv.size()), argv.data());
   }
-  auto start = std::chrono::steady_clock::now();
-  TambrixMain(static_cast<int>(argv.size()), argv.data());
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  if (savedStderr >= 0) {
-    std::fflush(stderr);
-    dup2(savedStderr, 2);
-    close(savedStderr);
-  }
-  if (elapsed > std::chrono::milliseconds(100)) {
-    std::fprintf(stderr, "slow input: %lld ms\n",
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
-    std::abort();
-  }
+  // The conversion is linear: a 664,000-byte label listing takes some
+  // 50 ms under the sanitizers.
+  CheckCpuTime(start, size, 100, 1);
+  work.Clear();
   return 0;
 }

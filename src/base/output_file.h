@@ -69,7 +69,7 @@ struct OutputFile {
 bool OpenOutputFile(const std::string& name, OutputFile& file,
                     OutputMode mode = OutputMode::REPLACE);
 
-// Flushes, syncs and closes the stream, then puts the temporary in place.
+// Flushes and closes the stream, then puts the temporary in place.
 // False, with errno set, when any of it fails: the temporary is then
 // removed and the old file left as it was (what the caller reports as a
 // write error).
@@ -78,6 +78,12 @@ bool CommitOutputFile(OutputFile& file);
 // Drops what was written: the temporary removed, an appended file cut back
 // to its old size, the old file left as it was. Keeps errno.
 void AbandonOutputFile(OutputFile& file);
+
+// Removes the temporary files of every OutputFile of the process that is
+// neither committed nor abandoned (and the empty file an append made), with
+// async-signal-safe calls only: for a handler that ends the process without
+// unwinding its stack (std::_Exit after the memory ran out).
+void RemoveOutputTemporaries();
 
 // The name a temporary for target gets, without its random part: the
 // folder of target, then "." + its last part + ".tambrix-". For tests and

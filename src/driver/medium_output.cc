@@ -1,5 +1,6 @@
 #include "driver/medium_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "media/byte_sink.h"
 #include "media/medium.h"
 #include "media/tap_writer.h"
+#include "media/wav_writer.h"
 
 namespace {
 
@@ -62,6 +64,65 @@ std::vector<TapeBlock> Placeholder(const RunState& run, const std::vector<TapeBl
 
 bool Discard(void*, const uint8_t*, size_t) { return true; }
 
+constexpr uint64_t WAV_MOST_BYTES = 0xFFFFFFFFull;
+
+// A recording appended to: its length, after its header has been judged
+// (0 for a file that was not there or is empty). False after a message.
+bool JudgeRecording(RunState& run, const OutputFile& output, const WavSettings& settings,
+                    const std::string& name, uint64_t& bytes) {
+  struct stat st;
+  bytes = 0;
+  if (fstat(output.original, &st) != 0) {
+    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
+    return false;
+  }
+  if (st.st_size == 0) return true;
+  uint8_t header[WAV_HEADER_BYTES] = {};
+  ssize_t got = pread(output.original, header, sizeof header, 0);
+  if (got < 0) {
+    ReportSystemError(run, ("ERROR - Cannot read " + name).c_str(), name.c_str());
+    return false;
+  }
+  std::string problem = WavAppendProblem(header, static_cast<uint64_t>(st.st_size), settings);
+  if (problem.empty() && output.temporary.empty()) {
+    // Written in place, the header could not be made whole again after a
+    // failure.
+    problem = "it cannot be copied beside itself to be gone on with";
+  }
+  if (!problem.empty()) {
+    ReportError(run, "ERROR - Cannot append to %s: it is no recording to go on with (%s)\n",
+                name.c_str(), problem.c_str());
+    return false;
+  }
+  bytes = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+// The blocks' samples behind the old recording in the temporary (which
+// holds a copy of it, the stream at its end), then the header with the
+// new lengths. False after a message.
+bool GoOnRecording(RunState& run, OutputFile& output, const WavSettings& settings,
+                   uint64_t oldBytes, const std::vector<TapeBlock>& blocks,
+                   const std::string& name) {
+  uint64_t data = oldBytes - WAV_HEADER_BYTES +
+                  WavSampleCount(blocks, settings) * (settings.bits / 8);
+  if (data + WAV_HEADER_BYTES > WAV_MOST_BYTES) {
+    ReportError(run, "ERROR - The recording would take %llu bytes, a WAV file at most %llu\n",
+                static_cast<unsigned long long>(data + WAV_HEADER_BYTES),
+                static_cast<unsigned long long>(WAV_MOST_BYTES));
+    return false;
+  }
+  ByteSink sink = FileSink(output.stream);
+  uint8_t header[WAV_HEADER_BYTES];
+  PutWavHeader(header, settings, data);
+  if (!WriteWavSamples(blocks, settings, sink) || std::fflush(output.stream) != 0 ||
+      std::fseek(output.stream, 0, SEEK_SET) != 0 || !Put(sink, header, sizeof header)) {
+    ReportSystemError(run, "ERROR - Write error", name.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CheckMediumRequest(RunState& run, const CommandLine& cl) {
@@ -76,18 +137,16 @@ bool CheckMediumRequest(RunState& run, const CommandLine& cl) {
                      "(--code, --screen, --headerless, --block)\n", info.name);
     return false;
   }
-  if ((info.programOnly || cl.format == MediumFormat::WAV) && cl.append) {
-    ReportError(run, "ERROR - --append does not take --format=%s: %s\n", info.name,
-                info.programOnly ? "the file holds the program alone"
-                                 : "a recording is made whole; append to a TAP or TZX file "
-                                   "and record that");
+  if (info.programOnly && cl.append) {
+    ReportError(run, "ERROR - --append does not take --format=%s: the file holds the program "
+                     "alone\n", info.name);
     return false;
   }
   return true;
 }
 
 int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
-                    const std::string& outputName, const std::vector<TapeBlock>& blocks) {
+                    const std::string& outputName, std::vector<TapeBlock>& blocks) {
   const bool gnu = run.settings.gnuDiagnostics;
   const bool chatter = !run.settings.quiet && !gnu;
   const std::string writtenName = outputName == "-" ? "<stdout>" : outputName;
@@ -111,7 +170,15 @@ int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
     return fail();
   }
   std::vector<uint8_t> existing;
-  if (output.original >= 0) {
+  const bool recording = cl.format == MediumFormat::WAV;
+  const WavSettings wav{options.wavRate, options.wavBits};
+  uint64_t recordingBytes = 0;
+  if (recording && output.original >= 0) {
+    if (!JudgeRecording(run, output, wav, writtenName, recordingBytes)) {
+      AbandonOutputFile(output);
+      return fail();
+    }
+  } else if (output.original >= 0) {
     if (!ReadWhole(output.original, existing)) {
       ReportSystemError(run, ("ERROR - Cannot read " + outputName).c_str(), outputName.c_str());
       AbandonOutputFile(output);
@@ -151,9 +218,11 @@ int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
     if (!run.settings.quiet) PrintSummary(run);
     return fail();
   }
+  // The blocks move behind the program rather than being copied: a long
+  // recording's memory is its blocks and a buffer, nothing more.
   std::vector<TapeBlock> all;
   ProgramTapeBlocks(writer, all);
-  all.insert(all.end(), blocks.begin(), blocks.end());
+  for (TapeBlock& block : blocks) all.push_back(std::move(block));
   // The temporary of an append starts as a copy of the image; the encoder
   // writes the image whole. Written in place, the old bytes cannot be
   // taken back, so the file is replaced as a new output would be.
@@ -170,7 +239,10 @@ int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
     }
   }
   ByteSink sink = FileSink(output.stream);
-  if (!WriteMedium(run, cl.format, options, all, sink)) {
+  bool written = recordingBytes > 0
+                     ? GoOnRecording(run, output, wav, recordingBytes, all, writtenName)
+                     : WriteMedium(run, cl.format, options, all, sink);
+  if (!written) {
     AbandonOutputFile(output);
     return fail();
   }

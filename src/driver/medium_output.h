@@ -18,9 +18,10 @@
 bool CheckMediumRequest(RunState& run, const CommandLine& cl);
 
 // Converts the source and writes the medium to outputName ("-": standard
-// output); blocks are those behind the program, read and judged already.
+// output); blocks are those behind the program, read and judged already
+// (they are moved into the medium's tape).
 // Everything the medium can judge (names, room, an image to append to) is
 // judged before the listing is read. Returns the exit status. The source
 // stays open.
 int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
-                    const std::string& outputName, const std::vector<TapeBlock>& blocks);
+                    const std::string& outputName, std::vector<TapeBlock>& blocks);

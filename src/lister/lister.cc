@@ -19,6 +19,7 @@
 #include "lister/line_render.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
+#include "media/medium.h"
 #include "media/medium_reader.h"
 #include "media/tap_reader.h"
 #include "media/wav_decoder.h"
@@ -751,14 +752,19 @@ bool WriteWholeTape(const ListerCommandLine& cl, const Medium& medium,
   std::string base = cl.inName == "-" ? "tape" : SplitPath(cl.inName).base;
   // Never the tape being listed: a rebuild that differs would lose it; nor
   // the listing, which the rebuild reads.
-  std::string tape = folder + base + ".tap";
+  // A disk, a cartridge or a TZX is rebuilt as one; other media as a TAP.
+  std::string format = RebuildFormat(medium.kind);
+  const MediumFormatInfo* info = FindMediumFormat(format.c_str());
+  std::string extension = info ? info->extension : ".tap";
+  std::string tape = folder + base + extension;
   struct stat tapeStat = {};
   if ((stat(tape.c_str(), &tapeStat) == 0 && tapeStat.st_dev == inStat.st_dev &&
        tapeStat.st_ino == inStat.st_ino) ||
       (!toStdout && SamePlace(tape, cl.outName))) {
-    tape = folder + base + "-rebuilt.tap";
+    tape = folder + base + "-rebuilt" + extension;
   }
-  std::string command = "tambrix" + program.switches + " " +
+  std::string command = "tambrix" + program.switches +
+                        (format == "tap" ? "" : " --format=" + format) + " " +
                         FileWord(toStdout ? "-" : cl.outName) + " " + FileWord(tape);
   for (const std::string& option : plan.options) command += " " + option;
   // Standard output is the command's when the listing went to a file; on

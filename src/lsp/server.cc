@@ -48,6 +48,15 @@ Json Capabilities(const Server& server) {
       {"documentFormattingProvider", true},
       {"documentRangeFormattingProvider", true},
       {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source", "refactor.rewrite"}}}},
+      {"completionProvider", {{"triggerCharacters", {"@", "{", " "}}}},
+      {"signatureHelpProvider", {{"triggerCharacters", {" ", ",", ";"}}}},
+      {"inlayHintProvider", true},
+      {"codeLensProvider", {{"resolveProvider", false}}},
+      {"semanticTokensProvider",
+       {{"legend", SemanticTokenLegend()}, {"full", true}, {"range", true}}},
+      {"foldingRangeProvider", true},
+      {"callHierarchyProvider", true},
+      {"executeCommandProvider", {{"commands", {"tambrix.buildTape"}}}},
   };
 }
 

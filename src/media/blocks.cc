@@ -101,6 +101,8 @@ bool ReadBlockFile(RunState& run, const std::string& name, std::vector<uint8_t>&
   }
   close(fd);
   data.resize(have);
+  // The read took room for the largest file; a tape holds many small ones.
+  data.shrink_to_fit();
   if (have > MAX_BLOCK_FILE) {
     ReportError(run, "ERROR - Block file %s is larger than %zu bytes\n", name.c_str(),
                 MAX_BLOCK_FILE);

@@ -104,8 +104,11 @@ bool ReadDskFile(const std::string& file, Medium& medium, std::string& error) {
   // A disk specification: +3 format 0 (or 3, the PCW's double-density one).
   if (specification == 0 || specification == 3) {
     unsigned sectorShift = Byte(file, first.at + 4), blockShift = Byte(file, first.at + 6);
-    if (Byte(file, first.at + 3) > 0 && sectorShift < 6 && blockShift >= 1 && blockShift < 8 &&
-        Byte(file, first.at + 7) > 0) {
+    // Within what a drive formats: at most 18 sectors of up to 1 KiB, so
+    // that a lying specification cannot make the disk huge.
+    unsigned perTrack = Byte(file, first.at + 3);
+    if (perTrack > 0 && perTrack <= 18 && sectorShift <= 3 && blockShift >= 3 &&
+        blockShift < 8 && Byte(file, first.at + 7) > 0) {
       layout.sectorsPerTrack = Byte(file, first.at + 3);
       layout.sectorSize = 128u << sectorShift;
       layout.reservedTracks = Byte(file, first.at + 5);

@@ -17,17 +17,24 @@ namespace {
 
 // ORDER MediumFormat
 constexpr MediumFormatInfo kFormats[] = {
-    {MediumFormat::TAP, "tap", ".tap", true, false, nullptr},
-    {MediumFormat::TZX, "tzx", ".tzx", true, false, nullptr},
-    {MediumFormat::WAV, "wav", ".wav", true, false, nullptr},
-    {MediumFormat::PLUS3DOS, "plus3dos", ".p3d", false, true, nullptr},
-    {MediumFormat::RAW, "raw", ".raw", false, true, nullptr},
-    {MediumFormat::DSK, "dsk", ".dsk", false, false, "DISK"},
-    {MediumFormat::TRD, "trd", ".trd", false, false, "boot"},
-    {MediumFormat::SCL, "scl", ".scl", false, false, "boot"},
-    {MediumFormat::MDR, "mdr", ".mdr", false, false, "run"},
+    {MediumFormat::TAP, "tap", ".tap", false, nullptr},
+    {MediumFormat::TZX, "tzx", ".tzx", false, nullptr},
+    {MediumFormat::WAV, "wav", ".wav", false, nullptr},
+    {MediumFormat::PLUS3DOS, "plus3dos", ".p3d", true, nullptr},
+    {MediumFormat::RAW, "raw", ".raw", true, nullptr},
+    {MediumFormat::DSK, "dsk", ".dsk", false, "DISK"},
+    {MediumFormat::TRD, "trd", ".trd", false, "boot"},
+    {MediumFormat::SCL, "scl", ".scl", false, "boot"},
+    {MediumFormat::MDR, "mdr", ".mdr", false, "run"},
 };
 static_assert(sizeof kFormats / sizeof kFormats[0] == static_cast<size_t>(MediumFormat::MDR) + 1);
+constexpr bool InFormatOrder() {
+  for (size_t i = 0; i < sizeof kFormats / sizeof kFormats[0]; ++i) {
+    if (static_cast<size_t>(kFormats[i].format) != i) return false;
+  }
+  return true;
+}
+static_assert(InFormatOrder(), "kFormats is indexed by MediumFormat");
 
 constexpr uint64_t WAV_MOST_BYTES = 0xFFFFFFFFull;
 
@@ -53,6 +60,13 @@ bool WriteMedium(RunState& run, MediumFormat format, const MediumOptions& option
                  const std::vector<TapeBlock>& blocks, ByteSink& sink) {
   const MediumFormatInfo& info = MediumInfo(format);
   const char* output = options.outputName.c_str();
+  if (format == MediumFormat::TAP) {
+    // The driver streams its TAPs itself; this is the same image whole.
+    std::vector<uint8_t> tap;
+    if (options.existing) tap = *options.existing;
+    AppendTapBlocks(blocks, tap);
+    return Put(sink, tap) || WriteFailed(run, options);
+  }
   if (format == MediumFormat::TZX) {
     bool fresh = !options.existing || options.existing->empty();
     if (!fresh) {
@@ -86,7 +100,11 @@ bool WriteMedium(RunState& run, MediumFormat format, const MediumOptions& option
                      "their headers\n", fault, why.c_str(), info.name);
     return false;
   }
-  if (files.empty() || files[0].type != FILE_TYPE_PROGRAM) return false;
+  // The driver's blocks always begin with the program's header and data.
+  if (files.empty() || files[0].type != FILE_TYPE_PROGRAM) {
+    ReportError(run, "ERROR - The tape for %s begins with no program\n", output);
+    return false;
+  }
   MediumFile& program = files[0];
   if (options.boot && info.bootName) {
     program.name = info.bootName;

@@ -16,7 +16,6 @@ struct MediumFormatInfo {
   MediumFormat format;
   const char* name;       // as --format takes it
   const char* extension;  // of a derived output name, with its '.'
-  bool tape;              // every block in order; else files (or the program alone)
   bool programOnly;       // holds the program and nothing else
   const char* bootName;   // the file a machine starts by itself; null for none
 };

@@ -24,7 +24,6 @@ const char* MediumName(MediumKind kind) {
 const char* RebuildFormat(MediumKind kind) {
   switch (kind) {
     case MediumKind::TZX: return "tzx";
-    case MediumKind::WAV: return "wav";
     case MediumKind::PLUS3DOS: return "plus3dos";
     case MediumKind::DSK: return "dsk";
     case MediumKind::TRD: return "trd";

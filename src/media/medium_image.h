@@ -14,8 +14,8 @@ enum class MediumKind { TAP, TZX, PZX, CSW, WAV, Z80, SNA, SZX, PLUS3DOS, DSK, T
 
 // "TZX", "+3DOS file", ... for messages.
 const char* MediumName(MediumKind kind);
-// The --format value that writes the medium again; "tap" where tambrix
-// writes no such medium.
+// The --format value that rebuilds the medium: a disk, a cartridge and a
+// TZX as themselves, the others (a recording, a snapshot) as a TAP.
 const char* RebuildFormat(MediumKind kind);
 
 struct BlockOrigin {

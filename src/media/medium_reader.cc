@@ -18,12 +18,19 @@ namespace {
 // A TAP whose blocks fill the file exactly, each with its checksum right:
 // no other kind is taken for it.
 bool IsCleanTap(const std::string& file) {
-  TapImage tap;
-  if (!ReadTapImage(file, tap) || tap.strayBytes > 0) return false;
-  for (const TapBlock& block : tap.blocks) {
-    if (block.cut || !ChecksumOk(block)) return false;
+  // Walked in place: a disk of zeros would be a great many empty blocks.
+  size_t pos = 0;
+  while (pos < file.size()) {
+    if (file.size() - pos < 2) return false;
+    size_t length = Word(file, pos);
+    pos += 2;
+    if (length < 2 || length > file.size() - pos) return false;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < length; ++i) sum ^= static_cast<uint8_t>(file[pos + i]);
+    if (sum != 0) return false;
+    pos += length;
   }
-  return true;
+  return !file.empty();
 }
 
 }  // namespace

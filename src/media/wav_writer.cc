@@ -106,7 +106,10 @@ struct Recorder {
   }
 };
 
-void PutHeader(uint8_t* h, const WavSettings& settings, uint64_t dataBytes) {
+}  // namespace
+
+void PutWavHeader(uint8_t (&h)[WAV_HEADER_BYTES], const WavSettings& settings,
+                  uint64_t dataBytes) {
   unsigned bytesPerSample = settings.bits / 8;
   std::memcpy(h, "RIFF", 4);
   PutLittleLong(h + 4, static_cast<uint32_t>(dataBytes + WAV_HEADER_BYTES - 8));
@@ -122,7 +125,28 @@ void PutHeader(uint8_t* h, const WavSettings& settings, uint64_t dataBytes) {
   PutLittleLong(h + 40, static_cast<uint32_t>(dataBytes));
 }
 
-}  // namespace
+std::string WavAppendProblem(const uint8_t (&h)[WAV_HEADER_BYTES], uint64_t fileBytes,
+                             const WavSettings& settings) {
+  if (fileBytes < WAV_HEADER_BYTES || std::memcmp(h, "RIFF", 4) != 0 ||
+      std::memcmp(h + 8, "WAVEfmt ", 8) != 0) {
+    return "no RIFF WAVE header";
+  }
+  if (LittleLong(h + 16) != 16 || LittleWord(h + 20) != 1 || LittleWord(h + 22) != 1 ||
+      std::memcmp(h + 36, "data", 4) != 0) {
+    return "not PCM mono with its samples behind a 44-byte header";
+  }
+  unsigned rate = LittleLong(h + 24), bits = LittleWord(h + 34);
+  if (rate != settings.rate || bits != settings.bits) {
+    return "a recording at " + std::to_string(rate) + " Hz and " + std::to_string(bits) +
+           " bits, this run's is at " + std::to_string(settings.rate) + " Hz and " +
+           std::to_string(settings.bits);
+  }
+  if (LittleLong(h + 40) != fileBytes - WAV_HEADER_BYTES ||
+      LittleLong(h + 4) != fileBytes - 8 || (fileBytes - WAV_HEADER_BYTES) % (bits / 8) != 0) {
+    return "its header's lengths are not the file's";
+  }
+  return "";
+}
 
 uint64_t WavSampleCount(const std::vector<TapeBlock>& blocks, const WavSettings& settings) {
   // Counting needs no buffer: the recorder is asked for the samples alone.
@@ -137,8 +161,12 @@ uint64_t WavFileBytes(const std::vector<TapeBlock>& blocks, const WavSettings& s
 
 bool WriteWav(const std::vector<TapeBlock>& blocks, const WavSettings& settings, ByteSink& sink) {
   uint8_t header[WAV_HEADER_BYTES];
-  PutHeader(header, settings, WavSampleCount(blocks, settings) * (settings.bits / 8));
-  if (!Put(sink, header, sizeof header)) return false;
+  PutWavHeader(header, settings, WavSampleCount(blocks, settings) * (settings.bits / 8));
+  return Put(sink, header, sizeof header) && WriteWavSamples(blocks, settings, sink);
+}
+
+bool WriteWavSamples(const std::vector<TapeBlock>& blocks, const WavSettings& settings,
+                     ByteSink& sink) {
   Recorder recorder{settings, &sink};
   recorder.buffer.resize(BUFFER_BYTES);
   for (const TapeBlock& block : blocks) {

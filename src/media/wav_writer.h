@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "media/blocks.h"
@@ -30,3 +31,18 @@ uint64_t WavFileBytes(const std::vector<TapeBlock>& blocks, const WavSettings& s
 
 // The RIFF header and the samples. False when the sink failed.
 bool WriteWav(const std::vector<TapeBlock>& blocks, const WavSettings& settings, ByteSink& sink);
+
+// The samples alone, for a recording that goes on behind another.
+bool WriteWavSamples(const std::vector<TapeBlock>& blocks, const WavSettings& settings,
+                     ByteSink& sink);
+
+// The header of a recording of dataBytes of samples.
+void PutWavHeader(uint8_t (&header)[WAV_HEADER_BYTES], const WavSettings& settings,
+                  uint64_t dataBytes);
+
+// Whether a recording of fileBytes that begins with `header` can be gone on
+// with at these settings: "" when it is one this writer makes (PCM mono,
+// the same rate and bits, its samples to the end of the file), else what
+// it is not.
+std::string WavAppendProblem(const uint8_t (&header)[WAV_HEADER_BYTES], uint64_t fileBytes,
+                             const WavSettings& settings);

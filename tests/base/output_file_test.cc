@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/fatal_handlers.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -181,6 +183,25 @@ TEST(OutputFile, HardLinkedFilesAreWrittenInPlace) {
   EXPECT_EQ("new", ReadFile(dir / "b.tap"));
 }
 
+// In place, an abandoned append is cut back to the old size.
+TEST(OutputFile, HardLinkedFilesAreAppendedToInPlace) {
+  Folder dir;
+  Put(dir / "a.tap", "old");
+  ASSERT_EQ(0, link((dir / "a.tap").c_str(), (dir / "b.tap").c_str()));
+  OutputFile dropped;
+  ASSERT_TRUE(OpenOutputFile(dir / "a.tap", dropped, OutputMode::APPEND));
+  EXPECT_EQ("", dropped.temporary);
+  std::fputs("+lost", dropped.stream);
+  std::fflush(dropped.stream);
+  AbandonOutputFile(dropped);
+  EXPECT_EQ("old", ReadFile(dir / "b.tap"));
+  OutputFile kept;
+  ASSERT_TRUE(OpenOutputFile(dir / "a.tap", kept, OutputMode::APPEND));
+  std::fputs("+new", kept.stream);
+  ASSERT_TRUE(CommitOutputFile(kept));
+  EXPECT_EQ("old+new", ReadFile(dir / "b.tap"));
+}
+
 TEST(OutputFile, AppendCopiesTheOldBytesAndHoldsTheLock) {
   Folder dir;
   Put(dir / "game.tap", "old");
@@ -239,6 +260,35 @@ TEST(OutputFile, ASignalRemovesTheTemporary) {
       EXPECT_EQ(std::vector<std::string>{"game.tap"}, dir.Entries());
       EXPECT_EQ("old", ReadFile(dir / "game.tap"));
     }
+  }
+}
+
+// Memory that runs out ends the process without unwinding: the fatal
+// handler removes the temporaries (and a tape an append made) itself.
+TEST(OutputFile, RunningOutOfMemoryLeavesNoTemporary) {
+  for (OutputMode mode : {OutputMode::REPLACE, OutputMode::APPEND}) {
+    Folder dir;
+    Put(dir / "old.tap", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!std::freopen("/dev/null", "w", stderr)) _exit(4);
+      InstallFatalHandlers();
+      OutputFile old, fresh;
+      if (!OpenOutputFile(dir / "old.tap", old, mode) ||
+          !OpenOutputFile(dir / "new.tap", fresh, mode)) {
+        _exit(2);
+      }
+      std::fputs("new", old.stream);
+      std::fflush(old.stream);
+      std::get_new_handler()();
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(std::vector<std::string>{"old.tap"}, dir.Entries());
+    EXPECT_EQ("old", ReadFile(dir / "old.tap"));
   }
 }
 

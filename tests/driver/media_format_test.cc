@@ -75,9 +75,6 @@ TEST(MediaFormat, BadRequestsAreRefusedAndNothingIsWritten) {
        "--headerless, --block)\n"},
       {{"--format=plus3dos", "--append"},
        "ERROR - --append does not take --format=plus3dos: the file holds the program alone\n"},
-      {{"--format=wav", "--append"},
-       "ERROR - --append does not take --format=wav: a recording is made whole; append to a "
-       "TAP or TZX file and record that\n"},
       {{"--format=dsk", "-smy game"},
        "ERROR - A +3 disk cannot hold a file named \"my game\": its names are 1 to 8 "
        "characters, a '.' and up to 3, without blanks or <>.,;:=?*[]|/\n"},
@@ -209,6 +206,55 @@ TEST(MediaFormat, AppendAddsToEachImageAndRefusesWhatItCannot) {
       EXPECT_EQ(damaged, refused.files["out" + ext]);
       EXPECT_EQ(2u, refused.files.size());
     }
+  }
+}
+
+// A recording goes on behind the old one: its samples kept, the header's
+// lengths made whole; one at other settings, or no recording, is refused.
+TEST(MediaFormat, AppendGoesOnWithARecording) {
+  RunOutcome first = RunTambrix(kStop, {"-q", "--format=wav", "--wav-rate=22050", "prog.bas"});
+  ASSERT_EQ(0, first.exitStatus) << first.err;
+  std::string old = first.files["prog.wav"];
+  RunOutcome alone = RunTambrix("10 PRINT 1\n", {"-q", "--format=wav", "--wav-rate=22050",
+                                                  "prog.bas"});
+  std::string added = alone.files["prog.wav"];
+  RunOutcome second = RunTambrix("10 PRINT 1\n", {"-q", "--format=wav", "--wav-rate=22050",
+                                                   "--append", "prog.bas"},
+                                 "prog.bas", {{"prog.wav", old}});
+  ASSERT_EQ(0, second.exitStatus) << second.err;
+  std::string both = second.files["prog.wav"];
+  ASSERT_EQ(old.size() + added.size() - 44, both.size());
+  EXPECT_EQ(old.substr(44), both.substr(44, old.size() - 44));
+  auto word32 = [&](size_t at) {
+    return static_cast<uint8_t>(both[at]) | static_cast<uint8_t>(both[at + 1]) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(both[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(both[at + 3])) << 24;
+  };
+  EXPECT_EQ(both.size() - 8, word32(4));
+  EXPECT_EQ(both.size() - 44, word32(40));
+  EXPECT_EQ(old.substr(0, 4), both.substr(0, 4));
+  struct Case {
+    std::vector<std::string> args;
+    std::string file, err;
+  } refused[] = {
+      {{"--wav-rate=44100"}, old,
+       "ERROR - Cannot append to prog.wav: it is no recording to go on with (a recording at "
+       "22050 Hz and 8 bits, this run's is at 44100 Hz and 8)\n"},
+      {{"--wav-rate=22050"}, "RIFF, but no recording",
+       "ERROR - Cannot append to prog.wav: it is no recording to go on with (no RIFF WAVE "
+       "header)\n"},
+      {{"--wav-rate=22050"}, old.substr(0, old.size() - 1),
+       "ERROR - Cannot append to prog.wav: it is no recording to go on with (its header's "
+       "lengths are not the file's)\n"},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> args = {"-q", "--format=wav", "--append"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("prog.bas");
+    RunOutcome r = RunTambrix(kStop, args, "prog.bas", {{"prog.wav", c.file}});
+    EXPECT_EQ(1, r.exitStatus);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.file, r.files["prog.wav"]);
   }
 }
 

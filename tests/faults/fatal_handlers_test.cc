@@ -1,5 +1,5 @@
 // Running out of memory, and an exception nothing catches, end every
-// executable with one message and exit status 1: never an abort with a
+// executable (tambrix, tambrix-list, tambrix-lsp) with one message and exit status 1: never an abort with a
 // core dump.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -118,6 +118,33 @@ TEST(FatalHandlers, ListerOutOfMemory) {
   Limited r = RunLimited(32000, TAMBRIX_LIST_BINARY, "-q -w prog.tap out.bas", "prog.tap", tape);
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("", r.out);
+  EXPECT_EQ(OUT_OF_MEMORY_MESSAGE, r.err);
+}
+
+std::string Frame(const std::string& body) {
+  return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST(FatalHandlers, LanguageServerOutOfMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the bound";
+  // A document of 12 MB, opened and closed in a session that ends as it
+  // should: its message, parsed, and its lines take some 130 MB.
+  std::string text;
+  for (int copy = 0; copy < 40; ++copy) {
+    for (int i = 0; i < 9000; ++i) {
+      text += std::to_string(10 + i) + " REM " + std::string(24, 'x') + "\\n";
+    }
+  }
+  std::string session =
+      Frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})") +
+      Frame(R"({"jsonrpc":"2.0","method":"initialized","params":{}})") +
+      Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
+            R"({"uri":"file:///a.bas","languageId":"tambrix","version":1,"text":")" +
+            text + "\"}}}") +
+      Frame(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})") +
+      Frame(R"({"jsonrpc":"2.0","method":"exit"})");
+  Limited r = RunLimited(24000, TAMBRIX_LSP_BINARY, "< session.txt", "session.txt", session);
+  EXPECT_EQ(1, r.status);
   EXPECT_EQ(OUT_OF_MEMORY_MESSAGE, r.err);
 }
 

@@ -93,3 +93,56 @@ TEST(MediaWriteFaults, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same over an image or recording appended to: the old one stays.
+TEST(MediaWriteFaults, AFailedAppendLeavesTheOldImage) {
+  std::string dir = testing::TempDir() + "tbx-media-append-" + std::to_string(getpid());
+  ASSERT_EQ(0, system(("rm -rf '" + dir + "' && mkdir '" + dir + "'").c_str()));
+  std::string source = dir + "/prog.bas";
+  std::ofstream(source) << "10 REM two\n";
+  for (const char* format : {"tzx", "wav", "dsk", "trd", "scl", "mdr"}) {
+    SCOPED_TRACE(format);
+    std::string output = dir + "/out." + format;
+    std::string formatOption = std::string("--format=") + format;
+    std::vector<const char*> make = {"tambrix", "-q", "-sone", formatOption.c_str(),
+                                     source.c_str(), output.c_str()};
+    ASSERT_EQ(0, TambrixMain(static_cast<int>(make.size()), make.data()));
+    std::string old = ReadFile(output);
+    std::vector<const char*> argv = {"tambrix", "-q", "-stwo", "--append",
+                                     formatOption.c_str(), source.c_str(), output.c_str()};
+    callsSoFar = 0;
+    tapWrite = CountingWrite;
+    std::string copy = dir + "/copy." + format;
+    std::ofstream(copy, std::ios::binary) << old;
+    std::vector<const char*> counting = argv;
+    counting[6] = copy.c_str();
+    ASSERT_EQ(0, TambrixMain(static_cast<int>(counting.size()), counting.data()));
+    tapWrite = WriteToFile;
+    int writes = callsSoFar;
+    std::string whole = ReadFile(copy);
+    unlink(copy.c_str());
+    for (int n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(testing::Message() << "write " << n << " of " << writes);
+      callsSoFar = 0;
+      failAt = n;
+      partial = n % 2 == 0;
+      tapWrite = FailingWrite;
+      testing::internal::CaptureStderr();
+      int status = TambrixMain(static_cast<int>(argv.size()), argv.data());
+      std::string err = testing::internal::GetCapturedStderr();
+      tapWrite = WriteToFile;
+      EXPECT_EQ(1, status);
+      EXPECT_NE(std::string::npos, err.find("ERROR - Write error")) << err;
+      EXPECT_TRUE(old == ReadFile(output));
+      EXPECT_EQ(2, EntriesIn(dir));  // prog.bas and the output
+    }
+    EXPECT_EQ(0, TambrixMain(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_TRUE(whole == ReadFile(output));
+    unlink(output.c_str());
+  }
+  system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace

@@ -157,8 +157,9 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   ASSERT_NE(run.Answer(9999), nullptr);
   ASSERT_GE(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[1].value("error", Json::object()).value("code", 0), -32600) << run.out;
-  // Far below the message's size: it streamed past.
-  EXPECT_LT(run.maxRssKb, 40 * 1024);
+  // Below the message's size, with room for the sanitizers' own: it
+  // streamed past.
+  EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
 TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
@@ -182,6 +183,66 @@ TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
   Json diagnostics = run.LastDiagnostics(kUri);
   ASSERT_TRUE(diagnostics.is_array());
   EXPECT_EQ(diagnostics.size(), 1u) << diagnostics.dump();  // "10" has no statements
+}
+
+}  // namespace
+
+namespace {
+
+// The converter's switches as the client's settings, from each of the
+// three places a client may give them.
+TEST(LspSettings, FromInitializationOptionsConfigurationChangesAndRequests) {
+  struct Case {
+    const char* name;
+    std::string listing;
+    Json initializationOptions;
+    Json changed;  // workspace/didChangeConfiguration's settings, after didOpen
+    size_t diagnostics;
+  };
+  const Case cases[] = {
+      {"keywords in small letters refused", "10 print 1\n", nullptr, nullptr, 1},
+      {"-c from initializationOptions", "10 print 1\n", {{"caseIndependent", true}}, nullptr, 0},
+      {"-c from a change", "10 print 1\n", nullptr, {{"tambrix", {{"caseIndependent", true}}}}, 0},
+      {"a type the checker refuses", "10 LET a$=1\n", nullptr, nullptr, 1},
+      {"-n: no syntax check", "10 LET a$=1\n", {{"syntaxCheck", false}}, nullptr, 0},
+      {"-w: no warnings", "10 PRINT\n10 PRINT\n", {{"noWarnings", true}}, nullptr, 0},
+      {"a repeated line number warned of", "10 PRINT\n10 PRINT\n", nullptr, nullptr, 1},
+      {"no label mode for a line without a number", "PRINT 1\n", {{"labels", false}}, nullptr, 1},
+      {"label mode by itself", "PRINT 1\n", nullptr, nullptr, 0},
+      {"label mode asked for, numbered from 100", "PRINT 1\nGO TO 100\n",
+       {{"labels", true}, {"labelStart", 100}}, nullptr, 0},
+      {"and numbered from 10: no line 100 (a hint)", "PRINT 1\nGO TO 100\n",
+       {{"labels", true}}, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    std::string input = StartFrames(false, c.initializationOptions) + OpenFrame(kUri, c.listing);
+    if (!c.changed.is_null()) {
+      input += NotificationFrame("workspace/didChangeConfiguration", {{"settings", c.changed}});
+    }
+    LspOutcome run = RunLsp(input + EndFrames());
+    Json diagnostics = run.LastDiagnostics(kUri);
+    EXPECT_EQ(diagnostics.size(), c.diagnostics) << c.name << "\n" << diagnostics.dump(1);
+  }
+
+  // A client that answers workspace/configuration: the server asks after
+  // initialized, and the answer's settings hold.
+  Json params = {{"capabilities", {{"workspace", {{"configuration", true}}}}}};
+  std::string input = RequestFrame(0, "initialize", params) +
+                      NotificationFrame("initialized", Json::object());
+  LspOutcome asked = RunLsp(input + EndFrames());
+  bool askedFor = false;
+  for (const Json& message : asked.messages) {
+    if (message.value("method", "") == "workspace/configuration") {
+      askedFor = true;
+      EXPECT_EQ(message["params"]["items"][0]["section"], "tambrix");
+      EXPECT_EQ(message["id"], "configuration-1");
+    }
+  }
+  EXPECT_TRUE(askedFor);
+  input += Frame({{"jsonrpc", "2.0"}, {"id", "configuration-1"}, {"result", {{{"caseIndependent", true}}}}}) +
+           OpenFrame(kUri, "10 print 1\n");
+  LspOutcome answered = RunLsp(input + EndFrames());
+  EXPECT_EQ(answered.LastDiagnostics(kUri), Json::array());
 }
 
 }  // namespace

@@ -13,9 +13,6 @@
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Damage {
   const char* name;
@@ -81,7 +78,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST(AudioMedia, DamagedRecordingsListAsTheirTap) {
-  if (!Have("tape2wav") || !Have("sox")) GTEST_SKIP() << "tape2wav or sox is not installed";
+  NEED_TOOL("tape2wav");
+  NEED_TOOL("sox");
   const auto listings = TestListings();
   for (const auto& [name, listing] : {listings[0], listings[1]}) {
     Scratch scratch;
@@ -104,6 +102,40 @@ TEST(AudioMedia, DamagedRecordingsListAsTheirTap) {
       EXPECT_EQ(fromTap.err, listed.err);
     }
   }
+}
+
+// A burst of noise in the program's data block: the block is reported
+// with its place and left out; --damaged lists it with its doubtful lines.
+TEST(AudioMedia, MisreadBlockIsReportedNotListedUnlessDamaged) {
+  NEED_TOOL("tape2wav");
+  Scratch scratch;
+  MakeTap(scratch, "hello", TestListings()[0].second);
+  ASSERT_EQ(0, scratch.Shell("tape2wav hello.tap clean.wav"));
+  std::string wav = scratch.Read("clean.wav");
+  size_t data = wav.find("data") + 8;
+  unsigned x = 1;
+  // 9.5 s in, 20 ms long: inside the data block's bits.
+  for (size_t i = data + 44100 * 95 / 10; i < data + 44100 * 95 / 10 + 882 && i < wav.size(); ++i) {
+    x = x * 1103515245 + 12345;
+    wav[i] = static_cast<char>(x >> 16);
+  }
+  scratch.Write("damaged.wav", wav);
+  Listed listed = ListIn(scratch, {"damaged.wav"});
+  EXPECT_EQ(1, listed.exitStatus);
+  EXPECT_EQ("", listed.out);
+  EXPECT_NE(std::string::npos,
+            listed.err.find("WARNING - Block 2 (at 0:0"))
+      << listed.err;
+  EXPECT_NE(std::string::npos,
+            listed.err.find("fails its checksum: it was misread from the recording, and its "
+                            "program is not listed (--damaged lists it)\n"))
+      << listed.err;
+  EXPECT_NE(std::string::npos, listed.err.find("ERROR - damaged.wav holds no program read without a fault"))
+      << listed.err;
+  Listed anyway = ListIn(scratch, {"--damaged", "damaged.wav"});
+  EXPECT_EQ(3, anyway.exitStatus);
+  EXPECT_FALSE(anyway.out.empty());
+  EXPECT_NE(std::string::npos, anyway.err.find("may be wrong: block 2 (at 0:0")) << anyway.err;
 }
 
 }  // namespace

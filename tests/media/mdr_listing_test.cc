@@ -109,6 +109,13 @@ TEST(Cartridges, LibspectrumMdrListsAsTheTapInRecordOrder) {
   }
 }
 
+#else
+
+TEST(Cartridges, LibspectrumMdrListsAsTheTapInRecordOrder) {
+  if (ToolsRequired()) FAIL() << "libspectrum-dev is missing (required)";
+  GTEST_SKIP() << "libspectrum-dev is not installed";
+}
+
 #endif
 
 }  // namespace

@@ -8,17 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "media/inflate.h"
 #include "media/media_support.h"
 #include "support/run_binary.h"
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
-#define NEED(tool) \
-  if (!Have(tool)) GTEST_SKIP() << tool " is not installed"
 
 // The listing and exit status must be the TAP's; the line naming the
 // program too, unless `err` is given.
@@ -32,7 +28,7 @@ void ExpectListsAs(const Scratch& scratch, const std::string& file, const Listed
 }
 
 TEST(TapeMedia, TapeconvTzxAndCswAndPzxListAsTheTap) {
-  NEED("tapeconv");
+  NEED_TOOL("tapeconv");
   for (const auto& [name, listing] : TestListings()) {
     Scratch scratch;
     std::string tap = MakeTap(scratch, name, listing);
@@ -57,9 +53,10 @@ TEST(TapeMedia, TapeconvTzxAndCswAndPzxListAsTheTap) {
 
 std::string W16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string W24(unsigned long v) { return W16(v & 0xFFFF) + static_cast<char>(v >> 16); }
+std::string Tzx10() { return std::string("ZXTape!\x1A\x01\x14", 10); }
 
 TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
-  NEED("tzxlist");
+  NEED_TOOL("tzxlist");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
@@ -94,6 +91,71 @@ TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
   ExpectListsAs(scratch, "turbo.tzx", fromTap, &err);
 }
 
+// Version 1 of CSW: tapeconv writes version 2 with Z-RLE, whose pulses,
+// inflated, are version 1's data behind its 32-byte header.
+TEST(TapeMedia, CswVersion1ListsAsTheTap) {
+  NEED_TOOL("tapeconv");
+  Scratch scratch;
+  MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  ASSERT_EQ(0, scratch.Shell("tapeconv tour.tap tour.csw"));
+  std::string csw = scratch.Read("tour.csw");
+  ASSERT_EQ(2, csw[0x21]);
+  std::string rle;
+  ASSERT_EQ(InflateResult::OK,
+            InflateBounded(csw.substr(0x34 + static_cast<uint8_t>(csw[0x23])), 1 << 26, rle));
+  std::string v1 = csw.substr(0, 0x17) + std::string("\x01\x01", 2) + csw.substr(0x19, 2) +
+                   std::string("\x01\x00\x00\x00\x00", 5) + rle;
+  scratch.Write("v1.csw", v1);
+  ExpectListsAs(scratch, "v1.csw", fromTap);
+}
+
+// Recordings inside a TZX: a CSW block made of tapeconv's CSW, and a direct
+// recording of tape2wav's samples, each decoded as a recording is.
+TEST(TapeMedia, TzxRecordingBlocksAreDecoded) {
+  NEED_TOOL("tapeconv");
+  NEED_TOOL("tape2wav");
+  Scratch scratch;
+  MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  ASSERT_EQ(0, scratch.Shell("tapeconv tour.tap tour.csw && tape2wav tour.tap tour.wav"));
+  std::string csw = scratch.Read("tour.csw");
+  ASSERT_GT(csw.size(), 0x34u);
+  std::string pulses = csw.substr(0x34 + static_cast<uint8_t>(csw[0x23]));
+  unsigned long rate = static_cast<uint8_t>(csw[0x19]) | static_cast<uint8_t>(csw[0x1A]) << 8 |
+                       static_cast<unsigned long>(static_cast<uint8_t>(csw[0x1B])) << 16;
+  std::string cswBlock;
+  for (const std::string& part : {std::string(1, '\x18'), W16((10 + pulses.size()) & 0xFFFF),
+                                  W16((10 + pulses.size()) >> 16), W16(0), W24(rate),
+                                  std::string(1, csw[0x21]), csw.substr(0x1D, 4), pulses}) {
+    cswBlock += part;
+  }
+  scratch.Write("csw.tzx", Tzx10() + cswBlock);
+  ExpectListsAs(scratch, "csw.tzx", fromTap);
+  // One bit a sample: above the middle is 1.
+  std::string wav = scratch.Read("tour.wav");
+  std::string samples = wav.substr(wav.find("data") + 8);
+  std::string bits((samples.size() + 7) / 8, '\0');
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (static_cast<uint8_t>(samples[i]) >= 128) bits[i / 8] |= static_cast<char>(0x80 >> (i % 8));
+  }
+  std::string direct;
+  unsigned lastBits = samples.size() % 8 ? static_cast<unsigned>(samples.size() % 8) : 8;
+  for (const std::string& part : {std::string(1, '\x15'), W16(79), W16(0),
+                                  std::string(1, static_cast<char>(lastBits)), W24(bits.size()),
+                                  bits}) {
+    direct += part;
+  }
+  scratch.Write("direct.tzx", Tzx10() + direct);
+  ExpectListsAs(scratch, "direct.tzx", fromTap);
+  // libspectrum takes the direct recording for a sound TZX file and plays it
+  // as the tape (its TZX reader knows no CSW blocks).
+  std::string out;
+  EXPECT_EQ(0, scratch.Shell("tzxlist direct.tzx && tape2wav direct.tzx d.wav", &out))
+      << out;
+  ExpectListsAs(scratch, "d.wav", fromTap);
+}
+
 // Line numbers and keywords as listbasic shows them: its listing of the
 // snapshot is its listing of the TAP.
 // The numbers that begin the lines of a listing, blanks before them allowed.
@@ -111,7 +173,7 @@ std::vector<int> LineNumbers(const std::string& listing) {
 
 void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
                            const std::string& tap, const std::string& listing) {
-  if (!Have("listbasic")) return;
+  if (!HaveTool("listbasic")) return;
   std::string fromSnapshot, fromTap;
   scratch.Shell("listbasic " + snapshot, &fromSnapshot);
   scratch.Shell("listbasic " + tap, &fromTap);
@@ -120,7 +182,7 @@ void ExpectListbasicAgrees(const Scratch& scratch, const std::string& snapshot,
 }
 
 TEST(Snapshots, SnapconvZ80AndSzxAndOwnVersionsListAsTheTap) {
-  NEED("snapconv");
+  NEED_TOOL("snapconv");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -163,8 +225,8 @@ TEST(Snapshots, VariablesAreNotedNotListed) {
 }
 
 TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
-  NEED("cpmcp");
-  NEED("dskform");
+  NEED_TOOL("cpmcp");
+  NEED_TOOL("dskform");
   for (const auto& [name, listing] : TestListings()) {
     SCOPED_TRACE(name);
     Scratch scratch;
@@ -192,7 +254,7 @@ TEST(Disks, Plus3dosFileAndCpmtoolsDisksListAsTheTap) {
 }
 
 TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
-  NEED("scl2trd");
+  NEED_TOOL("scl2trd");
   Scratch scratch;
   std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
   std::vector<std::string> blocks = TapBlocks(tap);
@@ -211,6 +273,30 @@ TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
       "WARNING - Block 3 (file code.C) is not a program (Bytes \"code      \"), skipped\n",
       fromScl.err);
   ExpectListsAs(scratch, "prog.trd", fromScl);
+}
+
+// Two programs on one disk: each listed, and --split gives each its file.
+TEST(Disks, EveryProgramIsListedAndSplit) {
+  Scratch scratch;
+  auto listings = TestListings();
+  std::string first = MakeTap(scratch, "hello", listings[0].second);
+  std::string second = MakeTap(scratch, "idioms", listings[3].second);
+  auto file = [](const std::string& tap, const std::string& name, unsigned line) {
+    std::vector<std::string> blocks = TapBlocks(tap);
+    std::string data = blocks[1].substr(1, blocks[1].size() - 2);
+    return TrdosBasic(name, data, static_cast<unsigned>(data.size()), line);
+  };
+  scratch.Write("two.scl", SclOf({file(first, "hello", 10), file(second, "idioms", 20)}));
+  Listed both = ListIn(scratch, {"two.scl"});
+  EXPECT_EQ(0, both.exitStatus) << both.err;
+  EXPECT_EQ(ListIn(scratch, {"hello.tap"}).out + "\n" + ListIn(scratch, {"idioms.tap"}).out,
+            both.out);
+  Listed split = ListIn(scratch, {"--split", "two.scl"});
+  EXPECT_EQ(0, split.exitStatus) << split.err;
+  EXPECT_EQ("Program \"hello     \": tambrix -a10 -shello two-1-hello.bas\n"
+            "Program \"idioms    \": tambrix -a20 -sidioms two-2-idioms.bas\n",
+            split.err);
+  EXPECT_EQ(ListIn(scratch, {"idioms.tap"}).out, scratch.Read("two-2-idioms.bas"));
 }
 
 }  // namespace

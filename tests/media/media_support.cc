@@ -17,6 +17,15 @@ std::string Word32(unsigned long v) { return Word16(v & 0xFFFF) + Word16(v >> 16
 
 }  // namespace
 
+bool HaveTool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool ToolsRequired() {
+  const char* value = std::getenv("TAMBRIX_MEDIA_TESTS");
+  return value && std::string(value) == "required";
+}
+
 Scratch::Scratch() {
   char tmpl[] = "/tmp/tbxmedia-XXXXXX";
   dir = mkdtemp(tmpl);

@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// Whether a third-party tool is on the PATH; CI (TAMBRIX_MEDIA_TESTS=required)
+// wants every one, elsewhere a test without its tool is skipped.
+bool HaveTool(const char* tool);
+bool ToolsRequired();
+#define NEED_TOOL(tool)                                                   \
+  if (!HaveTool(tool)) {                                                  \
+    if (ToolsRequired()) FAIL() << tool << " is missing (required)";     \
+    GTEST_SKIP() << tool << " is not installed";                          \
+  }
+
 struct Scratch {
   std::filesystem::path dir;
   Scratch();

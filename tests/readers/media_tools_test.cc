@@ -82,6 +82,12 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
+std::map<std::string, std::string> With2(std::map<std::string, std::string> files,
+                                         const std::string& name, const std::string& bytes) {
+  files[name] = bytes;
+  return files;
+}
+
 // The program's bytes in a TAP: its data block's contents.
 std::string ProgramOf(const std::string& tap) {
   size_t length = static_cast<uint8_t>(tap[14]) | static_cast<size_t>(static_cast<uint8_t>(tap[15])) << 8;
@@ -123,6 +129,28 @@ TEST(MediaTools, TzxlistPassesEveryBlockAndTapeconvGivesBackTheTap) {
     ASSERT_EQ(0, Shell("tapeconv '" + file + "' '" + scratch.path + "/back.tap'", output)) << output;
     EXPECT_EQ(ToHex(tap.Tap()), ToHex(ReadFile(scratch.path + "/back.tap")));
   }
+}
+
+TEST(MediaTools, AnAppendedTzxGivesBackTheAppendedTap) {
+  REQUIRE_TOOL(Have("tapeconv"), "tapeconv (fuse-emulator-utils)");
+  std::map<std::string, std::string> tapes;
+  for (const char* format : {"tap", "tzx"}) {
+    std::string out = std::string("out.") + format;
+    RunOutcome first = RunTambrix(kLoader, {"-q", "-sfirst", std::string("--format=") + format,
+                                            "prog.bas", out});
+    ASSERT_EQ(0, first.exitStatus) << first.err;
+    RunOutcome second = RunTambrix(
+        kLoader, With({"-q", "-ssecond", std::string("--format=") + format, "--append",
+                       "prog.bas", out}, kWholeTape),
+        "prog.bas", With2(BlockFiles(), out, first.files[out]));
+    ASSERT_EQ(0, second.exitStatus) << second.err;
+    tapes[format] = second.files[out];
+  }
+  Scratch scratch;
+  std::string file = scratch.Write("out.tzx", tapes["tzx"]);
+  std::string output;
+  ASSERT_EQ(0, Shell("tapeconv '" + file + "' '" + scratch.path + "/back.tap'", output)) << output;
+  EXPECT_EQ(ToHex(tapes["tap"]), ToHex(ReadFile(scratch.path + "/back.tap")));
 }
 
 TEST(MediaTools, Bas2txtListsThePlus3DosFile) {

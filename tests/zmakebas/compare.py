@@ -79,7 +79,10 @@ def compare(tambrix, path, labels, verbose):
         t = os.path.join(tmp, 't.tap')
         zargs = ['zmakebas', '-o', z] + (['-l'] if labels else []) + [path]
         targs = [tambrix, '-q', '-n', '--dialect=zmakebas'] + (['--labels'] if labels else []) + [path, t]
-        zr = subprocess.run(zargs, capture_output=True)
+        try:
+            zr = subprocess.run(zargs, capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return 'zmakebas-fails', 'no result in 10 seconds', 0, 0, 0
         tr = subprocess.run(targs, capture_output=True)
         if zr.returncode != 0 or not os.path.exists(z):
             return 'zmakebas-fails', zr.stderr.decode(errors='replace').strip(), 0, 0, 0
@@ -104,6 +107,11 @@ def compare(tambrix, path, labels, verbose):
             continue
         za, _ = without_forms(zbody)
         ta, _ = without_forms(tbody)
+        if za == ta:
+            forms += 1
+            continue
+        # zmakebas reads VAL$ as VAL and a dollar; tambrix as VAL$.
+        za = za.replace(b'\xb0$', b'\xae')
         if za == ta:
             forms += 1
             continue
