@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeList, optionsOf, root,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList, optionsOf,
 } from './support.mjs';
 
 const tambrix = await import(pathToFileURL(join(buildWeb, 'package/tambrix.mjs')).href);
@@ -163,25 +163,3 @@ test('calls are independent: nothing of one run is seen by the next', () => {
   assert.ok(Object.keys(blocks.files).some((name) => name.startsWith('blocks/')), Object.keys(blocks.files).join());
   assert.deepEqual(tambrix.list(tambrix.convert('10 PRINT 1\n').tape).files, {});
 });
-
-import { mkdtempSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { spawnSync } from 'node:child_process';
-import { tambrix as tambrixBinary } from './support.mjs';
-
-function nativeConvertWithFiles(text, switches, files) {
-  const dir = mkdtempSync(join(tmpdir(), 'tambrix-web-'));
-  try {
-    writeFileSync(join(dir, 'program.bas'), text);
-    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-    const run = spawnSync(tambrixBinary, ['--diagnostics=gnu', ...switches, '--', 'program.bas'], { cwd: dir });
-    const out = {};
-    for (const name of readdirSync(dir)) {
-      if (name !== 'program.bas' && !(name in files)) out[name] = new Uint8Array(readFileSync(join(dir, name)));
-    }
-    return { status: run.status, stderr: run.stderr.toString('utf8'), files: out };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-void root;

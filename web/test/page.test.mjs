@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { PNG } from 'pngjs';
 import { serve, launch, waitConverted, conversions } from './browser.mjs';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeList, runNative, tambrix, optionsOf,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList,
 } from './support.mjs';
 
 const ROM = process.env.TAMBRIX_FONT_ROM ?? '/usr/share/spectrum-roms/opense.rom';
@@ -104,8 +104,11 @@ async function downloadedBytes(format) {
   throw new Error('no download of ' + format);
 }
 
+// Drops a file on the page, its status line emptied first so that what
+// the test waits for is about this file.
 async function dropFile(name, bytes) {
   await page.evaluate((fileName, data) => {
+    document.getElementById('status').textContent = '';
     const transfer = new DataTransfer();
     transfer.items.add(new File([Uint8Array.from(data)], fileName));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
@@ -297,6 +300,7 @@ test('a dropped or opened tape gives tambrix-list\'s listing and switches', asyn
   try {
     writeFileSync(join(dir, 'opened.tap'), tape);
     const input = await page.$('#open-file');
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
     await input.uploadFile(join(dir, 'opened.tap'));
     assert.match(await statusAfter(/Listed .* of opened\.tap/), /opened\.tap/);
   } finally {
@@ -358,14 +362,13 @@ test('a loading screen chosen in the options goes on the tape and is shown', asy
   const dir = mkdtempSync(join(tmpdir(), 'tambrix-option-screen-'));
   try {
     writeFileSync(join(dir, 'title.scr'), screen);
-    writeFileSync(join(dir, 'program.bas'), '10 LOAD ""SCREEN$\n');
     await enter('10 LOAD ""SCREEN$\n');
     const before = await conversions(page);
     await (await page.$('#opt-screen')).uploadFile(join(dir, 'title.scr'));
     await waitConverted(page, before);
-    const run = spawnSync(tambrix, ['--diagnostics=gnu', '--screen=title.scr', '--', 'program.bas'], { cwd: dir });
-    assert.equal(run.status, 0, run.stderr.toString());
-    assert.deepEqual((await downloadedBytes('tap')).bytes, new Uint8Array(readFileSync(join(dir, 'program.tap'))));
+    const made = nativeConvertWithFiles('10 LOAD ""SCREEN$\n', ['--screen=title.scr'], { 'title.scr': screen });
+    assert.equal(made.status, 0, made.stderr);
+    assert.deepEqual((await downloadedBytes('tap')).bytes, made.files['program.tap']);
     await compareShot('#screens canvas.screen', referenceScreen(screen), 'option-screen.png');
   } finally {
     rmSync(dir, { recursive: true, force: true });
@@ -443,29 +446,13 @@ test('the loading screen of a dropped tape is shown as its picture', async () =>
       screen[6144 + row * 32 + column] = ((row + column) % 8) << 3 | (7 - (row % 8)) | (row >= 16 ? 0x40 : 0) | (row === 0 && column === 0 ? 0x80 : 0);
     }
   }
-  const withScreen = runNativeWithScreen(screen);
-  await dropFile('game.tap', withScreen);
-  await statusAfter(/Listed/);
+  const made = nativeConvertWithFiles('10 LOAD ""SCREEN$\n', ['--screen=title.scr'], { 'title.scr': screen });
+  assert.equal(made.status, 0, made.stderr);
+  await dropFile('loading.tap', made.files['program.tap']);
+  await statusAfter(/Listed .* of loading\.tap/);
   await page.waitForSelector('#screens canvas.screen');
   await compareShot('#screens canvas.screen', referenceScreen(screen), 'loading-screen.png');
 });
-
-function runNativeWithScreen(screen) {
-  const dir = mkdtempSync(join(tmpdir(), 'tambrix-screen-'));
-  try {
-    writeFileSync(join(dir, 'title.scr'), screen);
-    writeFileSync(join(dir, 'p.bas'), '10 LOAD ""SCREEN$\n');
-    const run = runNativeIn(dir, ['-q', '--screen=title.scr', 'p.bas']);
-    assert.equal(run, 0);
-    return new Uint8Array(readFileSync(join(dir, 'p.tap')));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function runNativeIn(dir, args) {
-  return spawnSync(tambrix, args, { cwd: dir }).status;
-}
 
 test('bad drops give a message and never stop the page', async (t) => {
   const png = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82);
@@ -479,6 +466,7 @@ test('bad drops give a message and never stop the page', async (t) => {
   // 100 MB made in the page itself; the page answers while it is listed,
   // and shows its progress once the work takes a while.
   await page.evaluate(() => {
+    document.getElementById('status').textContent = '';
     window.progressSeen = false;
     new MutationObserver(() => {
       if (!document.getElementById('progress').hidden) window.progressSeen = true;
