@@ -380,6 +380,31 @@ test('a loading screen chosen in the options goes on the tape and is shown', asy
   }
 });
 
+test('a listing in another character set is converted as its bytes stand', async () => {
+  const bytes = Uint8Array.from([...'10 PRINT "caf'].map((c) => c.charCodeAt(0)).concat([0xe9, 0x22, 0x0a]));
+  const native = nativeConvert(bytes, {}, 'latin1.bas');
+  await dropFile('latin1.bas', bytes);
+  assert.match(await statusAfter(/latin1\.bas/), /no UTF-8 text/);
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && document.body.dataset.current === 'true');
+  assert.equal(await page.$eval('#source', (e) => e.value), '10 PRINT "café"\n');
+  assert.deepEqual(await shownMessages(), gnuMessages(native.stderr));
+  assert.ok((await shownMessages()).some((m) => /code E9h/.test(m.text)), native.stderr);
+});
+
+test('other switches and long options typed as on the command line', async () => {
+  const text = '10 print "lower"\n20 REM x\n';
+  await page.evaluate(() => { document.getElementById('opt-more').value = '-c --dialect=zmakebas'; });
+  await enter(text);
+  const native = nativeConvert(encoder.encode(text), { c: true, dialect: 'zmakebas' });
+  assert.equal(native.status, 0, native.stderr);
+  assert.deepEqual((await downloadedBytes('tap')).bytes, native.files['program.tap']);
+  await page.evaluate(() => { document.getElementById('opt-more').value = '--no-such-option'; });
+  await enter(text);
+  assert.deepEqual(await shownMessages(), gnuMessages(nativeConvert(encoder.encode(text), { 'no-such-option': true }).stderr));
+  await page.evaluate(() => { document.getElementById('opt-more').value = ''; });
+  await enter('10 PRINT 1\n');
+});
+
 test('the listing is drawn as a Spectrum lists it, in the ROM\'s characters', async () => {
   await enter('10 PRINT "{INK 2}red{INK 0}▝▘█{A}"\n20 REM {PAPER 6}{INK 1}x£©\n');
   const rows = [
