@@ -550,6 +550,34 @@ test('keyboard only: Tab reaches the listing and the downloads, Enter downloads'
   assert.ok(existsSync(downloads));
 });
 
+test('axe finds no WCAG 2.1 A or AA fault, with messages, options and pictures shown', async (t) => {
+  // A page of its own: axe is injected, which the page's own policy forbids.
+  const checked = await chromium.browser.newPage();
+  try {
+    await checked.setBypassCSP(true);
+    await checked.setViewport({ width: 1280, height: 900 });
+    await checked.goto(server.origin + '/');
+    await checked.waitForFunction(() => document.body.dataset.ready === 'true');
+    await checked.evaluate(() => {
+      const source = document.getElementById('source');
+      source.value = '10 PRINT "{INK 2}x"\n10 PRINT 1\n20 PRONT 2\n';
+      source.dispatchEvent(new Event('input', { bubbles: true }));
+      document.querySelector('details:not([open])')?.setAttribute('open', '');
+    });
+    await checked.waitForFunction(() => document.querySelectorAll('#messages li').length > 0 &&
+      document.body.dataset.current === 'true');
+    await checked.addScriptTag({ path: join(import.meta.dirname, 'node_modules/axe-core/axe.min.js') });
+    const result = await checked.evaluate(() => window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+    }));
+    const faults = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+    t.diagnostic(`axe: ${result.passes.length} rules pass, ${result.violations.length} fail, ${result.incomplete.length} need a person`);
+    assert.deepEqual(faults, []);
+  } finally {
+    await checked.close();
+  }
+});
+
 test('readable at 200% zoom and on a phone: one column, nothing wider than the screen', async () => {
   const views = [
     { name: 'zoom-200', width: 640, height: 450, deviceScaleFactor: 2 },
