@@ -366,7 +366,10 @@ test('every dropped image comes out as tambrix-list lists it, or with its messag
       const before = await conversions(page);
       await dropFile(name, bytes);
       const status = await statusAfter(new RegExp(name.replace('.', '\\.') + '.*(Listed|no listing)|Listed .* of ' + name.replace('.', '\\.')));
-      const expected = gnuMessages(native.stderr);
+      // The page asks for the blocks as files (for the screens among them)
+      // and keeps the lister's shell command for them to itself.
+      const expected = gnuMessages(native.stderr)
+        .filter((m) => !(m.severity === 'note' && /^tambrix .* blocks\//.test(m.text)));
       if (native.status === 1) {
         assert.match(status, /no listing/);
         assert.deepEqual(await shownMessages(), expected);
@@ -504,6 +507,12 @@ test('the loading screen of a dropped tape is shown as its picture', async () =>
   await page.waitForSelector('#screens canvas.screen');
   await compareShot('#screens canvas.screen', referenceScreen(screen), 'loading-screen.png');
   await page.screenshot({ path: join(shots, 'page-dropped-tape.png'), fullPage: true });
+  // The screen is the page's loading screen now: the download is the tape dropped.
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && document.body.dataset.current === 'true');
+  assert.deepEqual((await downloadedBytes('tap')).bytes, made.files['program.tap']);
+  const before = await conversions(page);
+  await page.click('#clear-screen');
+  await waitConverted(page, before);
 });
 
 test('bad drops give a message and never stop the page', async (t) => {
