@@ -51,7 +51,11 @@ function startWorker() {
       const job = pending.get(data.id);
       if (!job) return;
       pending.delete(data.id);
-      if (data.error) job.reject(new Error(data.error));
+      if (data.error) {
+        job.reject(new Error(data.error));
+        // The module stops taking work after a failure inside it.
+        restartWorker();
+      }
       else job.resolve(data.result);
     };
     worker.onerror = (event) => {
@@ -111,7 +115,23 @@ function options() {
   if ($('opt-nocheck').checked) chosen.n = true;
   if ($('opt-nowarn').checked) chosen.w = true;
   if ($('opt-labels').checked) chosen.labels = true;
-  if (loadingScreen) chosen.screen = { data: loadingScreen.bytes, fileName: loadingScreen.name };
+  if (loadingScreen) {
+    chosen.screen = { data: loadingScreen.bytes, fileName: loadingScreen.name };
+    if (loadingScreen.blockName !== undefined) chosen.screen.name = loadingScreen.blockName;
+  }
+  // The rest as the module takes the command line's words: -X... is the
+  // switch X, --name=value the long option.
+  for (const word of shellWords($('opt-more').value)) {
+    if (!word.startsWith('-') || word === '-' || word === '--') continue;
+    let key, value;
+    if (word.startsWith('--')) {
+      const equals = word.indexOf('=');
+      [key, value] = equals < 0 ? [word.slice(2), true] : [word.slice(2, equals), word.slice(equals + 1)];
+    } else {
+      [key, value] = [word[1], word.length > 2 ? word.slice(2) : true];
+    }
+    chosen[key] = key in chosen && key !== 'fileName' ? [].concat(chosen[key], value) : value;
+  }
   return chosen;
 }
 
@@ -262,7 +282,7 @@ async function convertNow({ keepStatus = false } = {}) {
   document.body.dataset.current = 'false';
   const text = source.value, chosen = options();
   try {
-    const result = await job('convert', text, chosen, 'Converting…');
+    const result = await job('convert', listingInput(), chosen, 'Converting…');
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
@@ -307,7 +327,7 @@ async function download(format) {
   const chosen = options();
   if (format !== 'tap') chosen.format = format;
   try {
-    const result = await job('convert', source.value, chosen, 'Converting…');
+    const result = await job('convert', listingInput(), chosen, 'Converting…');
     if (result.exitStatus !== 0 || !result.tape) {
       showMessages(result.messages);
       say(`No ${FORMAT_TITLES[format] ?? format}: the listing has errors.`);
@@ -338,8 +358,10 @@ function showDownloads(formats) {
 
 function looksLikeText(head, size) {
   if (size > MAX_TEXT_BYTES || head.includes(0)) return false;
+  // A head cut from a longer file may end inside a character.
+  const checked = size > head.length ? head.subarray(0, Math.max(0, head.length - 3)) : head;
   try {
-    new TextDecoder('utf-8', { fatal: true }).decode(head.subarray(0, Math.max(0, head.length - 3)));
+    new TextDecoder('utf-8', { fatal: true }).decode(checked);
     return true;
   } catch {
     return false;
@@ -372,12 +394,25 @@ function shellWords(text) {
 function applySwitches(switches) {
   $('opt-name').value = '';
   $('opt-autostart').value = '';
+  $('opt-nocheck').checked = false;
+  $('opt-labels').checked = false;
+  const rest = [];
   for (const word of shellWords(switches)) {
     if (word.startsWith('-s')) $('opt-name').value = word.slice(2);
-    if (word.startsWith('-a')) $('opt-autostart').value = word.slice(2);
-    if (word.startsWith('--autostart=')) $('opt-autostart').value = word.slice(12);
+    else if (word.startsWith('-a')) $('opt-autostart').value = word.slice(2);
+    else if (word.startsWith('--autostart=')) $('opt-autostart').value = word.slice(12);
+    else if (word === '-n') $('opt-nocheck').checked = true;
+    else if (word === '--labels') $('opt-labels').checked = true;
+    else rest.push(/^[\w@=,.:+-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);
   }
-  $('opt-labels').checked = false;
+  $('opt-more').value = rest.join(' ');
+}
+
+// The listing's text as the conversion takes it: the file's own bytes while
+// the editor shows a file that is no UTF-8 text unchanged.
+let rawListing = null;  // { bytes, text }
+function listingInput() {
+  return rawListing && rawListing.text === source.value ? rawListing.bytes : source.value;
 }
 
 function sizeText(bytes) {
@@ -397,6 +432,7 @@ async function takeFile(file) {
   }
   if (looksLikeText(head, file.size)) {
     imageMessages = [];
+    rawListing = null;
     listingFile = file.name;
     source.value = await file.text();
     say(`Opened ${file.name}.`);
@@ -414,6 +450,19 @@ async function takeFile(file) {
   // WebAssembly memory never shrinks: a worker that has held a large file
   // gives way to a fresh one.
   if (file.size > LARGE_FILE_BYTES) restartWorker();
+  if ((result.exitStatus === 1 || result.listing === '') && file.size <= MAX_TEXT_BYTES && !head.includes(0)) {
+    // No image, and text but for bytes that are no UTF-8: a listing saved
+    // in another character set. Its bytes go to the conversion as they
+    // stand, which names the characters a Spectrum listing cannot hold.
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    rawListing = { bytes, text: new TextDecoder('windows-1252').decode(bytes).replace(/\r\n?/g, '\n') };
+    imageMessages = [];
+    listingFile = file.name;
+    source.value = rawListing.text;
+    say(`${file.name} is no UTF-8 text: shown as Latin-1, converted as its bytes stand.`);
+    await convertNow({ keepStatus: true });
+    return;
+  }
   if (result.exitStatus === 1 || result.listing === '') {
     showMessages(result.messages);
     const reason = result.messages.find((m) => m.severity === 'error');
@@ -421,17 +470,32 @@ async function takeFile(file) {
     return;
   }
   listingFile = file.name.replace(/\.[^./]*$/, '') + '.bas';
+  rawListing = null;
+  imageMessages = result.messages;
   source.value = result.listing;
   applySwitches(result.switches);
   const screens = Object.entries(result.files)
     .filter(([, bytes]) => bytes.length === SCREEN_BYTES)
     .map(([name, bytes]) => ({ name: name.replace(/^blocks\//, ''), bytes }));
   showScreens(screens);
+  // The lister's command for the whole tape names the block files it wrote
+  // here: a loading screen among them becomes the page's, so the download
+  // rebuilds the tape; the command itself is for a shell, not this page.
+  loadingScreen = null;
+  $('clear-screen').hidden = true;
+  const rebuild = result.messages.find((m) => m.severity === 'note' && /^tambrix .* blocks\//.test(m.text));
+  if (rebuild) {
+    imageMessages = imageMessages.filter((m) => m !== rebuild);
+    const screen = shellWords(rebuild.text).map((w) => /^--screen=(blocks\/[^:]+)(?::(.*))?$/.exec(w)).find(Boolean);
+    if (screen && result.files[screen[1]]) {
+      loadingScreen = { name: screen[1].slice(7), bytes: result.files[screen[1]], blockName: screen[2] };
+      $('clear-screen').hidden = false;
+    }
+  }
   const count = result.programs.length;
   say(`Listed ${count} program${count === 1 ? '' : 's'} of ${file.name}` +
       (result.switches ? `: tambrix ${result.switches}` : '') +
       (result.exitStatus === 3 ? ' (not everything comes back the same)' : '') + '.');
-  imageMessages = result.messages;
   await convertNow({ keepStatus: true });
 }
 
@@ -456,7 +520,7 @@ source.addEventListener('input', () => {
   scheduleConversion();
 });
 source.addEventListener('scroll', () => { gutter.scrollTop = source.scrollTop; });
-for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-nowarn', 'opt-labels']) {
+for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-nowarn', 'opt-labels', 'opt-more']) {
   $(id).addEventListener('input', scheduleConversion);
 }
 $('opt-screen').addEventListener('change', (event) => {
@@ -505,6 +569,17 @@ window.addEventListener('resize', () => {
   for (const picture of document.querySelectorAll('#listing-canvas, canvas.screen')) picture.style.width = scale;
 });
 
+// The service worker keeps the page's files for use without a network;
+// where the page is served so that it may have none (plain HTTP from
+// elsewhere than this machine), the page works as long as it stays open.
+function keepOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register(new URL('./sw.js', import.meta.url))
+    .then(() => navigator.serviceWorker.ready)
+    .then(() => { document.body.dataset.offline = 'ready'; })
+    .catch(() => { document.body.dataset.offline = 'unavailable'; });
+}
+
 async function start() {
   document.body.dataset.state = 'busy';
   drawGutter();
@@ -521,6 +596,7 @@ async function start() {
     await convertNow();
     document.body.dataset.ready = 'true';
     window.tambrixReadyAt = performance.now();
+    keepOffline();
     // For scripts that drive the page (its benchmark): the worker's jobs.
     window.tambrix = {
       convert: (text, chosen) => job('convert', text, chosen, 'Converting…'),

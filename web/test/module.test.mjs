@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeList, optionsOf, root,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList, optionsOf,
 } from './support.mjs';
 
 const tambrix = await import(pathToFileURL(join(buildWeb, 'package/tambrix.mjs')).href);
@@ -153,28 +153,13 @@ test('calls are independent: nothing of one run is seen by the next', () => {
   tambrix.convert('10 PRINT "oops\n');
   tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), fileName: 'program.tap', address: 1 } });
   tambrix.list(Uint8Array.of(1, 2, 3));
+  // Files a run writes by a path of its own are gone after it too.
+  tambrix.list(tambrix.convert('10 PRINT 1\n').tape, { split: true });
+  tambrix.convert('10 PRINT 1\n', { code: '/tmp/missing@1' });
   const again = tambrix.convert('10 PRINT 1\n');
   assert.deepEqual(again, first);
+  const blocks = tambrix.list(tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), address: 32768 } }).tape,
+    { blocks: true });
+  assert.ok(Object.keys(blocks.files).some((name) => name.startsWith('blocks/')), Object.keys(blocks.files).join());
+  assert.deepEqual(tambrix.list(tambrix.convert('10 PRINT 1\n').tape).files, {});
 });
-
-import { mkdtempSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { spawnSync } from 'node:child_process';
-import { tambrix as tambrixBinary } from './support.mjs';
-
-function nativeConvertWithFiles(text, switches, files) {
-  const dir = mkdtempSync(join(tmpdir(), 'tambrix-web-'));
-  try {
-    writeFileSync(join(dir, 'program.bas'), text);
-    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-    const run = spawnSync(tambrixBinary, ['--diagnostics=gnu', ...switches, '--', 'program.bas'], { cwd: dir });
-    const out = {};
-    for (const name of readdirSync(dir)) {
-      if (name !== 'program.bas' && !(name in files)) out[name] = new Uint8Array(readFileSync(join(dir, name)));
-    }
-    return { status: run.status, stderr: run.stderr.toString('utf8'), files: out };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-void root;
