@@ -32,6 +32,7 @@ struct RunSettings {
   // (tokeniser/zmakebas_dialect.h); the usual conversion then drops the
   // blanks outside strings and REM text and reads 0x1F as a hex number.
   bool zmakebas = false;
+  bool dialectGiven = false;  // --dialect=tambrix too: no warning of a lookalike
   bool fatalWarnings = false;  // --fatal-warnings: a warning makes the status 1
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.

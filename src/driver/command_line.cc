@@ -112,6 +112,7 @@ bool SetLabels(CommandLine& cl, const char* value) {
 bool SetDialect(CommandLine& cl, const char* value) {
   bool zmakebas = std::strcmp(value, "zmakebas") == 0;
   cl.run->settings.zmakebas = zmakebas;
+  cl.run->settings.dialectGiven = true;
   return zmakebas || std::strcmp(value, "tambrix") == 0;
 }
 

@@ -281,7 +281,7 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
                  state.sourceLineCount, lineNumber);
     std::fflush(run.messageStream);
   }
-  if (!run.settings.zmakebas && !state.zmakebasEscapeSeen) {
+  if (!run.settings.dialectGiven && !state.zmakebasEscapeSeen) {
     WarnOfZmakebasEscape(run, place.raw, lineNumber);
   }
   LineBody& body = buffers.body;

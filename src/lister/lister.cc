@@ -23,6 +23,7 @@
 #include "media/medium_reader.h"
 #include "media/tap_reader.h"
 #include "media/wav_decoder.h"
+#include "tokeniser/zmakebas_dialect.h"
 
 namespace {
 
@@ -265,6 +266,17 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
+  // A backslash that looks like one of zmakebas's escapes would earn the
+  // rebuild a warning the tape does not deserve.
+  for (size_t start = 0, length; start < text.size();) {
+    if (FindZmakebasEscape(text.c_str() + start, length) != SIZE_MAX) {
+      switches += " --dialect=tambrix";
+      break;
+    }
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   // tambrix takes a first line "#!tambrix SWITCHES" for the listing's own.
   if (settings.switchLine || settings.labels) text.insert(0, "#!tambrix" + switches + "\n");
   // A file of its own gets the whole command that converts it; a name
