@@ -107,6 +107,13 @@ TEST(BashCompletion, OffersListingsTapesAndFoldersByPlace) {
       {"FileIn of tambrix-list: tapes", {lister, ""}, {"OLD.TAP", "sub", "tape.tap"}},
       {"FileOut of tambrix-list: listings", {lister, "tape.tap", "x"}, {"x.zxbas"}},
       {"a long option's value is no file name", {tambrix, "--nosuch", "=", ""}, {}},
+      // The block options' values begin with a file name; --blocks= takes a folder.
+      {"--screen= takes any file", {tambrix, "--screen", "=", "n"}, {"notes.txt"}},
+      {"--code= takes any file", {tambrix, "--code", "=", ""},
+       {"GAME2.BAS", "OLD.TAP", "game.bas", "notes.txt", "sub", "tape.tap", "x.zxbas"}},
+      {"--block= inside a folder", {tambrix, "--block", "=", "sub/"}, {"sub/inner.bas"}},
+      {"--headerless= a started name", {tambrix, "--headerless", "=", "t"}, {"tape.tap"}},
+      {"--blocks= takes folders", {lister, "--blocks", "=", ""}, {"sub"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Complete(bash, folder, c.words), c.expected) << c.what;
