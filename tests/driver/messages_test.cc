@@ -123,4 +123,15 @@ TEST(LoaderCheckMessages, PointAtTheStatementInTheGnuForm) {
             "(block 3 \"game\")\n");
 }
 
+// A blank behind a final backslash ends the continuation: the error it
+// leads to in the next text line says so.
+TEST(Hints, ABlankAfterTheFinalBackslash) {
+  RunOutcome r = RunTambrix("LET a=1+\\ \n2\n", {"--labels", "--diagnostics=gnu", "prog.bas"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err,
+            "prog.bas:2:1: error: Line number 2 is smaller than previous line number 10\n"
+            "prog.bas:2:1: note: the blank after the final \\ of text line 1 ends the "
+            "continuation; remove it\n");
+}
+
 }  // namespace
