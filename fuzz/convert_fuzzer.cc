@@ -1,5 +1,5 @@
-// Runs a whole conversion in-process on each input: the first two bytes pick
-// the switches and long options, the rest is the listing. A crash, a
+// Runs a whole conversion in-process on each input: the first three bytes
+// pick the switches and long options, the rest is the listing. A crash, a
 // sanitizer report or an input that takes more CPU time than its size
 // allows (CheckCpuTime) fails the run.
 //
@@ -7,10 +7,9 @@
 // 1400) as its line, 5 -sFUZZ.
 // Byte 1, long options: bit 0 --diagnostics=gnu, 1 --labels, 2 --append,
 // 3 --check-loader, 4 block files, 5 -a@start, 6 --labels=1,1 (the most
-// lines) in place of --labels, 7 a medium byte follows.
-// The medium byte: bits 0 to 3 pick the --format (in the order of --help,
-// modulo 9; a recording at the lowest rate, to stay fast), bit 4 adds
-// --boot (refused by the media without a boot file).
+// lines) in place of --labels, 7 --dialect=zmakebas.
+// Byte 2, the medium: bits 0 to 3 pick --format (0 and 10 to 15: none),
+// bit 4 --boot, bit 5 --title, --author and --year, bit 6 --wav-bits=16.
 //
 // Whole tapes: with --append a length word and that many bytes come first,
 // the file appended to; with block files a count byte (0 to 3) and per
@@ -60,7 +59,7 @@ void AddBlocks(Input& in, std::vector<std::string>& args) {
   for (unsigned n = 0; n < count; ++n) {
     unsigned kind = in.Byte() % 4, address = in.Word(), flags = in.Byte();
     std::string contents = in.Bytes(in.Word());
-    std::string file = work.Path("-block" + std::to_string(n) + ".bin");
+    std::string file = work.Path("block" + std::to_string(n) + ".bin");
     if (flags & 0x08) {
       // Whatever text the parser gets, up to a zero byte.
       args.push_back(kKinds[kind] + std::string(contents.c_str()));
@@ -83,19 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // fuzzer's own report stream.
   static bool quietStdout = std::freopen("/dev/null", "w", stdout) != nullptr;
   if (!quietStdout) std::abort();
-  if (size < 2) return 0;
-  uint8_t switches = data[0], options = data[1];
-  Input in{data, size, 2};
-  static const char* const kMedia[][2] = {
-      {"tap", ".tap"}, {"tzx", ".tzx"}, {"wav", ".wav"}, {"plus3dos", ".p3d"}, {"raw", ".raw"},
-      {"dsk", ".dsk"}, {"trd", ".trd"}, {"scl", ".scl"}, {"mdr", ".mdr"}};
-  unsigned medium = options & 0x80 ? in.Byte() : 0;
-  const char* const* format = kMedia[(medium & 0x0F) % 9];
-  const std::string sourcePath = work.Path(".bas"), outputPath = work.Path(format[1]);
+  if (size < 3) return 0;
+  const std::string sourcePath = work.Path("prog.bas"), outputPath = work.Path("prog.tap");
+  uint8_t switches = data[0], options = data[1], medium = data[2];
+  Input in{data, size, 3};
   std::vector<std::string> blockArgs;
-  if (options & 0x80) blockArgs.push_back(std::string("--format=") + format[0]);
-  if (medium & 0x10) blockArgs.push_back("--boot");
-  if (format[1] == std::string(".wav")) blockArgs.push_back("--wav-rate=11025");
   if (options & 0x04) {
     WriteFile(outputPath, in.Bytes(in.Word()));
     blockArgs.push_back("--append");
@@ -118,6 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     args.push_back("--labels");
   }
   if (options & 0x20) args.push_back("-a@start");
+  if (options & 0x80) args.push_back("--dialect=zmakebas");
+  static const char* const kFormats[] = {"tap", "tzx", "wav", "plus3dos", "raw",
+                                         "dsk", "trd", "scl", "mdr"};
+  if ((medium & 0x0F) >= 1 && (medium & 0x0F) <= 9) {
+    args.push_back(std::string("--format=") + kFormats[(medium & 0x0F) - 1]);
+    // Recordings at the lowest rate: a long program is minutes of sound.
+    if ((medium & 0x0F) == 3) args.push_back("--wav-rate=11025");
+  }
+  if (medium & 0x10) args.push_back("--boot");
+  if (medium & 0x20) {
+    args.insert(args.end(), {"--title=FUZZ TITLE", "--author=fuzz", "--year=2027"});
+  }
+  if (medium & 0x40) args.push_back("--wav-bits=16");
   args.push_back(sourcePath);
   args.push_back(outputPath);
   args.insert(args.end(), blockArgs.begin(), blockArgs.end());
@@ -133,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The conversion is linear: a 664,000-byte label listing takes some
   // 50 ms under the sanitizers.
   CheckCpuTime(start, size, 100, 1);
-  work.RemoveAll();
+  work.Clear();
   return 0;
 }

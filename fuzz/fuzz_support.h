@@ -2,38 +2,47 @@
 // the fuzzer's report stream, and the bound on the time one input may take.
 #pragma once
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-// Where a target's work files go, "$TMPDIR/tambrix-fuzz-PID" plus a suffix:
-// all of them are removed after each input and when the process ends.
+// A folder of the target's own for its work files, "$TMPDIR/tambrix-fuzz-PID":
+// emptied after each input (whatever names the run under test chose for its
+// outputs and temporary files) and removed when the process ends.
 struct WorkFiles {
-  std::string Path(const std::string& suffix) {
-    if (stem_.empty()) {
-      const char* dir = std::getenv("TMPDIR");
-      stem_ = std::string(dir && *dir ? dir : "/tmp") + "/tambrix-fuzz-" +
-              std::to_string(getpid());
+  std::string Path(const std::string& name) {
+    if (dir_.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      dir_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tambrix-fuzz-" +
+             std::to_string(getpid());
+      if (mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
     }
-    std::string path = stem_ + suffix;
-    for (const std::string& known : made_) {
-      if (known == path) return path;
+    return dir_ + "/" + name;
+  }
+  void Clear() const {
+    if (dir_.empty()) return;
+    DIR* d = opendir(dir_.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") unlink((dir_ + "/" + name).c_str());
     }
-    made_.push_back(path);
-    return path;
+    closedir(d);
   }
-  void RemoveAll() const {
-    for (const std::string& path : made_) unlink(path.c_str());
+  ~WorkFiles() {
+    Clear();
+    if (!dir_.empty()) rmdir(dir_.c_str());
   }
-  ~WorkFiles() { RemoveAll(); }
 
-  std::string stem_;
-  std::vector<std::string> made_;
+  std::string dir_;
 };
 
 // Messages of the run under test go to a null stream instead of stderr;

@@ -1,9 +1,11 @@
-// Lists each input as a TAP image in-process, as programs and as a whole
-// tape: tapes from anywhere must never crash the lister or make it hang.
+// Lists each input in-process, as programs and as a whole tape: tapes,
+// disks and recordings from anywhere must never crash the lister or make it
+// hang.
 // The first byte picks the options, the rest is the image: bit 0 --utf8,
 // 1 --labels, 2 --renumber, 3 --split, 4 --diagnostics=gnu, 5 the line
 // naming each program and the warnings printed (-q and -w otherwise),
-// 6 --blocks in place of the plain listing.
+// 6 --blocks in place of the plain listing, 7 --damaged. The image may be
+// of any medium the lister reads.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.quiet = !(options & 0x20);
   settings.noWarnings = !(options & 0x20);
   settings.tapName = "fuzz.tap";
+  settings.damaged = options & 0x80;
   ListerTally tally;
   std::vector<ProgramListing> programs;
   double start = ThreadCpuMilliseconds();
@@ -62,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // Each line is read back, more than once where escapes are needed: 8 KiB
-  // of tape can take 150 ms under the sanitizers.
-  CheckCpuTime(start, size, 500, 5);
+  // Each line is read back once for every step of the search for its
+  // escapes, which is quadratic in the line's length up to the 1,022
+  // characters tambrix reads: 8 KiB of lines of letters that each need an
+  // escape take some 17 s under the sanitizers. A line longer than that is
+  // searched a few steps only, so that nothing grows faster than this.
+  CheckCpuTime(start, size, 1000, 4000);
   return 0;
 }

@@ -3,10 +3,10 @@
 # fuzzes each for a bounded time: the converter for SECONDS, the lister for
 # half of that; three quarters of each on inputs of up to 8 KiB, a quarter
 # on long inputs (listings of label mode as long as they may be, tapes of
-# full-size blocks), where deep nesting lives.
+# full-size blocks, disk images and recordings), where deep nesting lives.
 #
-# The converter takes listings: its first two bytes pick the switches and
-# long options (see convert_fuzzer.cc), and block files and a tape to append
+# The converter takes listings: its first three bytes pick the switches,
+# long options and medium (see convert_fuzzer.cc), and block files and a tape to append
 # to may come before the listing. The lister takes TAP images behind one
 # byte that picks its options (see list_fuzzer.cc). The language server
 # takes framed messages and edit sequences (lsp_fuzzer.cc), as long as the
@@ -39,8 +39,15 @@ python3 fuzz/lsp_seeds.py "$out/lsp-corpus"
 
 i=0
 while IFS= read -r -d '' listing; do
-  for sw in 00:00 09:00 04:00 1e:00 00:01 08:01 00:02 01:42 08:12; do
-    { printf "\\x${sw%%:*}\\x${sw#*:}"; head -c 8000 "$listing"; } > "$out/convert-corpus/seed-$i-${sw/:/-}"
+  # Switches, long options, medium (see convert_fuzzer.cc); the media for
+  # the project's own listings only, which are few.
+  variants=(000000 090000 040000 1e0000 000100 080100 000200 014200 081200)
+  case $listing in
+    examples/*|tests/*) variants+=(010001 010003 010014 010007 010029 010004 018000) ;;
+  esac
+  for v in "${variants[@]}"; do
+    { printf "\\x${v:0:2}\\x${v:2:2}\\x${v:4:2}"; head -c 8000 "$listing"; } \
+      > "$out/convert-corpus/seed-$i-$v"
   done
   if [ -x "$tambrix" ]; then
     "$tambrix" -q -n "$listing" "$out/seed.tap" >/dev/null 2>&1 || true
@@ -59,9 +66,9 @@ done < <(find examples tests ../shared/examples -name '*.bas' -print0 2>/dev/nul
 # file at 32768 and a headerless block, checked against each other; the
 # same appended to a tape of one block.
 loader='10 CLEAR 32767: LOAD "" SCREEN$: LOAD "" CODE: RANDOMIZE USR 32768\n'
-printf "\x00\x18\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
+printf "\x00\x18\x00\x03\x01\x00\x40\x01\x03\x00abc\x00\x00\x80\x40\x01\x00\xc9\x02\x00\x00\x00\x02\x00xy$loader" \
   > "$out/convert-corpus/seed-whole"
-printf "\x00\x14\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
+printf "\x00\x14\x00\x05\x00\x03\x00\xff\x01\xfe\x01\x00\x00\x80\x00\x01\x00\xc9$loader" \
   > "$out/convert-corpus/seed-append"
 # The whole tape onto every other medium (options bit 7: a medium byte
 # follows, its low bits the --format, 0x10 --boot).
@@ -86,6 +93,22 @@ if [ -x "$tambrix" ]; then
     { printf "\\x$opt"; cat "$out/seed.tap"; } > "$out/list-corpus/seed-utf8-$opt"
   done
   rm -f "$out/seed.tap"
+  # The same program on every other medium the lister reads; the disks and
+  # recordings are long inputs.
+  mkdir -p "$out/media"
+  for format in tzx plus3dos raw scl wav dsk trd mdr; do
+    rm -f "$out"/media/*
+    "$tambrix" -q --format=$format --wav-rate=11025 "$out/utf8.bas" "$out/media/prog" \
+      >/dev/null 2>&1 || true
+    for file in "$out"/media/*; do
+      [ -f "$file" ] || continue
+      case $format in tzx|plus3dos|raw|scl) corpus=list-corpus ;; *) corpus=list-long-corpus ;; esac
+      for opt in 00 03 80; do
+        { printf "\\x$opt"; cat "$file"; } > "$out/$corpus/seed-$format-$opt"
+      done
+    done
+  done
+  rm -rf "$out/media"
 fi
 # Long inputs: label mode's continued lines nesting expressions deeply and
 # a program of 10,000 short lines; tapes whose one line fills a whole block
@@ -102,9 +125,9 @@ def continued(open_, close, levels):
     return text
 for name, o, c in (("not", "NOT ", ""), ("brackets", "(", ")"), ("abs", "ABS -", "")):
     listing = "@start: PRINT 1\nPRINT \\\n" + continued(o, c, 60000) + "\nGO TO @start\n"
-    write(f"convert-long-corpus/seed-deep-{name}", b"\x01\x22" + listing.encode())
+    write(f"convert-long-corpus/seed-deep-{name}", b"\x01\x22\x00" + listing.encode())
 write("convert-long-corpus/seed-many-lines",
-      b"\x01\x42" + "".join(f"@l{i}: GO TO @l{i}\n" for i in range(10000)).encode())
+      b"\x01\x42\x00" + "".join(f"@l{i}: GO TO @l{i}\n" for i in range(10000)).encode())
 def block(flag, data):
     b = bytes([flag]) + data
     c = 0
@@ -129,18 +152,24 @@ EOF
 
 if [ "${FUZZ_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
-# The lister reads every medium: the same tapes as TZX, CSW, +3DOS, SCL and
-# Microdrive images, and a snapshot (seeds beyond -max_len are cut, which
-# the readers must take too).
-if [ -x "$tambrix" ] && [ -f "$out/list-corpus/seed-0.tap" ]; then
-  seed="$out/list-corpus/seed-0.tap"
-  command -v tapeconv >/dev/null && { tapeconv "$seed" "$out/list-corpus/media.tzx";
-    tapeconv "$seed" "$out/list-corpus/media.csw"; } >/dev/null 2>&1 || true
-  for format in plus3dos scl mdr trd dsk; do
-    "$tambrix" -q --format=$format examples/hello.bas "$out/list-corpus/media-$format" >/dev/null 2>&1 || true
+# The lister reads every medium: a tape as TZX, CSW, +3DOS file, SCL, TRD,
+# DSK and Microdrive images, a recording and snapshots, each behind the
+# option byte (plain, and with messages). Seeds beyond -max_len are cut,
+# which the readers must take too.
+if [ -x "$tambrix" ]; then
+  media="$out/media"
+  mkdir -p "$media"
+  "$tambrix" -q examples/hello.bas "$media/hello.tap" >/dev/null 2>&1 || true
+  for format in tzx plus3dos scl mdr trd dsk; do
+    "$tambrix" -q --format=$format examples/hello.bas "$media/hello.$format" >/dev/null 2>&1 || true
   done
-  # A 48K .sna with the tape's program where the system variables say.
-  python3 - "$seed" "$out/seed.sna" <<'PY'
+  if command -v tapeconv >/dev/null; then
+    tapeconv "$media/hello.tap" "$media/hello.csw" >/dev/null 2>&1 || true
+  fi
+  # A short recording (11025 Hz) and a 48K .sna with the program where the
+  # system variables say, made into .z80 and .szx.
+  "$tambrix" -q --format=wav --wav-rate=11025 examples/hello.bas "$media/hello.wav" >/dev/null 2>&1 || true
+  python3 - "$media/hello.tap" "$media/hello.sna" <<'PY'
 import sys
 tap = open(sys.argv[1], "rb").read()
 data = tap[2 + 19 + 2 + 1:-1]
@@ -153,8 +182,17 @@ for address, value in ((23635, prog), (23627, end), (23641, end + 1)):
     memory[address - 16384:address - 16382] = value.to_bytes(2, "little")
 open(sys.argv[2], "wb").write(bytes(23) + bytes([0x00, 0xFF]) + bytes(2) + bytes(memory))
 PY
-  command -v snapconv >/dev/null && { snapconv -c "$out/seed.sna" "$out/list-corpus/media.z80";
-    snapconv "$out/seed.sna" "$out/list-corpus/media.szx"; } >/dev/null 2>&1 || true
+  if command -v snapconv >/dev/null; then
+    snapconv -c "$media/hello.sna" "$media/hello.z80" >/dev/null 2>&1 || true
+    snapconv "$media/hello.sna" "$media/hello.szx" >/dev/null 2>&1 || true
+  fi
+  for file in "$media"/hello.*; do
+    [ "${file##*.}" = tap ] && continue
+    for opt in 00 20; do
+      { printf "\\x$opt"; cat "$file"; } > "$out/list-corpus/media-${file##*.}-$opt"
+    done
+  done
+  rm -rf "$media"
 fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -184,5 +222,5 @@ fuzz convert convert-corpus "$((short * 2))" 8192
 fuzz list list-corpus "$short" 8192
 fuzz lsp lsp-corpus "$short" 8192
 fuzz convert convert-long-corpus "$((long * 2))" 700000
-fuzz list list-long-corpus "$long" 140000
+fuzz list list-long-corpus "$long" 700000
 rmdir "$TMPDIR" 2>/dev/null || true

@@ -42,10 +42,17 @@ sed "s/@VERSION@/$npm_version/" web/package/package.json > "$out/package/package
 # The page: static files only, the package's module among them.
 mkdir -p "$out/site"
 cp web/index.html web/site/*.js web/site/*.css "$out/site/"
+rm "$out/site/sw.js"
 cp "$out/package/tambrix.mjs" "$out/package/tambrix-core.mjs" "$out/package/tambrix-core.wasm" \
    "$out/site/"
 # The character set and keyword names of the OpenSE BASIC ROM
 # (opense-basic), taken from the installed ROM at every build.
 python3 web/tools/extract_rom.py /usr/share/spectrum-roms/opense.rom \
   "$out/site/opense-font.bin" "$out/site/opense-tokens.json"
+# The service worker keeps every file of the page, under a name that
+# changes with their contents.
+files=$(cd "$out/site" && ls | grep -v '^sw\.js$' | sort)
+list=$(printf "'./', "; for f in $files; do printf "'./%s', " "$f"; done)
+hash=$(cd "$out/site" && cat $files | sha256sum | cut -c1-16)
+sed -e "s|@CACHE@|$version-$hash|" -e "s|\[@FILES@\]|[${list%, }]|" web/site/sw.js > "$out/site/sw.js"
 echo "build-web: package and site of TAMBRIX $version"

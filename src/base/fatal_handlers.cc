@@ -8,12 +8,16 @@
 #include <exception>
 #include <new>
 
+#include "base/output_file.h"
+
 namespace {
 
 // Nothing here may need memory: the message goes to the descriptor
 // directly. What stdout holds already is flushed first, so that the
 // messages before keep their order.
 [[noreturn]] void Stop(const char* message) {
+  // No destructor runs after this: the outputs' temporaries go now.
+  RemoveOutputTemporaries();
   std::fflush(stdout);
   std::fflush(stderr);
   size_t length = std::strlen(message);

@@ -39,13 +39,7 @@ CleanupSlot cleanupSlots[CLEANUP_SLOTS];
 constexpr int CLEANUP_SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ};
 
 extern "C" void RemoveTemporariesAndDie(int signal) {
-  for (CleanupSlot& slot : cleanupSlots) {
-    if (slot.state.load() != SLOT_LIVE) continue;
-    struct stat st;
-    if (stat(slot.path, &st) == 0 && st.st_dev == slot.device && st.st_ino == slot.inode) {
-      unlink(slot.path);
-    }
-  }
+  RemoveOutputTemporaries();
   // SA_RESETHAND has put the default action back; it takes effect once
   // the handler returns and the signal is unblocked.
   raise(signal);
@@ -306,6 +300,16 @@ bool OpenForAppend(const std::string& name, OutputFile& file) {
 
 }  // namespace
 
+void RemoveOutputTemporaries() {
+  for (CleanupSlot& slot : cleanupSlots) {
+    if (slot.state.load() != SLOT_LIVE) continue;
+    struct stat st;
+    if (stat(slot.path, &st) == 0 && st.st_dev == slot.device && st.st_ino == slot.inode) {
+      unlink(slot.path);
+    }
+  }
+}
+
 std::string TemporaryPrefix(const std::string& target) {
   std::string folder = FolderOf(target);
   return folder + "." + target.substr(folder.size()) + ".tambrix-";
@@ -343,10 +347,10 @@ bool CommitOutputFile(OutputFile& file) {
     file.stream = nullptr;
     return std::fflush(stdout) == 0;
   }
-  // No fsync: it would take a third of a short run's time on every build,
-  // and the file systems in use (ext4, XFS, btrfs) write a file renamed
-  // over another before the rename; a crash of the machine is not a fault
-  // of the run.
+  // No fsync: it would take a third of a short run's time on every build.
+  // ext4 and btrfs write the data of a file renamed over another before
+  // the rename anyway; elsewhere a crash of the machine right after a run
+  // may cost its tape, as it may any file a build writes.
   bool ok = file.stream && std::fflush(file.stream) == 0;
   if (file.stream) {
     int saved = errno;

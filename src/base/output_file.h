@@ -79,6 +79,12 @@ bool CommitOutputFile(OutputFile& file);
 // to its old size, the old file left as it was. Keeps errno.
 void AbandonOutputFile(OutputFile& file);
 
+// Removes the temporary files of every OutputFile of the process that is
+// neither committed nor abandoned (and the empty file an append made), with
+// async-signal-safe calls only: for a handler that ends the process without
+// unwinding its stack (std::_Exit after the memory ran out).
+void RemoveOutputTemporaries();
+
 // The name a temporary for target gets, without its random part: the
 // folder of target, then "." + its last part + ".tambrix-". For tests and
 // the tools that clear up after a SIGKILL.

@@ -77,7 +77,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 
 bool IsEndOfText(const Document& document, size_t index) {
   const TextLine& line = document.lines[index];
-  return index + 1 == document.lines.size() && index > 0 && line.text.empty() &&
+  return index + 1 == document.lines.size() && line.text.empty() &&
          line.ending == Ending::NONE;
 }
 
@@ -237,6 +237,9 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
   LineCheckBuffers buffers;
   LineVerdict verdict;
   std::string text;
+  // This check's verdicts, kept for the next; those no line has now go.
+  std::unordered_map<std::string, LabelledVerdict> verdicts;
+  verdicts.reserve(listing.lines.size());
   for (LabelledLine& labelled : listing.lines) {
     size_t first = lineOf(labelled.origin.textLine);
     analysis.programNumberOfLine[first] = labelled.number;
@@ -261,14 +264,33 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
       run.lineOrigin = nullptr;
       continue;
     }
-    CheckTextLine(run, text.c_str(), text.size(), labelled.origin.textLine, buffers, verdict);
+    // The same rewritten text, handed the same state, gives the same
+    // verdict: most lines are taken from the last check.
+    Carry in{run.requirements.machineMode, run.requirements.deviceRequirement,
+             run.conversion.previousLineNumber};
+    std::string key = text;
+    key.append(reinterpret_cast<const char*>(&in), sizeof in);
+    LabelledVerdict found;
+    auto known = analysis.labelledVerdicts.find(key);
+    if (known != analysis.labelledVerdicts.end()) {
+      found = std::move(known->second);
+      run.requirements = {found.out.machineMode, found.out.deviceRequirement};
+      run.conversion.previousLineNumber = found.out.previousLineNumber;
+    } else {
+      CheckTextLine(run, text.c_str(), text.size(), labelled.origin.textLine, buffers, verdict);
+      found.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
+                   run.conversion.previousLineNumber};
+      found.ok = verdict.ok;
+      found.recordBytes = verdict.ok ? static_cast<uint32_t>(verdict.body.size() + 4) : 0;
+      found.messages = std::move(verdict.messages);
+      if (verdict.lineNumber >= 0) ScanReferences(verdict.body, buffers.maps, found.references);
+    }
     run.lineOrigin = nullptr;
-    head.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
-                run.conversion.previousLineNumber};
-    head.ok = verdict.ok;
-    head.recordBytes = verdict.ok ? static_cast<uint32_t>(verdict.body.size() + 4) : 0;
+    head.out = found.out;
+    head.ok = found.ok;
+    head.recordBytes = found.recordBytes;
     bool hinted = false;
-    for (LineMessage& message : verdict.messages) {
+    for (LineMessage message : found.messages) {
       SourcePosition at = place(message.column);
       TextLine& target = document.lines[lineOf(at.textLine)];
       message.column = static_cast<size_t>(at.column);
@@ -278,20 +300,17 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
       }
       target.check.messages.push_back(std::move(message));
     }
-    if (verdict.lineNumber >= 0) {
-      std::vector<LineReference> found;
-      ScanReferences(verdict.body, buffers.maps, found);
-      for (LineReference reference : found) {
-        SourcePosition at = place(reference.column + 1);
-        size_t index = lineOf(at.textLine);
-        const std::string& written = document.lines[index].text;
-        size_t column = at.column > 0 ? static_cast<size_t>(at.column - 1) : 0;
-        // A label used as a target is the label's, not a literal's.
-        if (column < written.size() && written[column] == '@') continue;
-        reference.column = static_cast<uint32_t>(column);
-        document.lines[index].check.references.push_back(reference);
-      }
+    for (LineReference reference : found.references) {
+      SourcePosition at = place(reference.column + 1);
+      size_t index = lineOf(at.textLine);
+      const std::string& written = document.lines[index].text;
+      size_t column = at.column > 0 ? static_cast<size_t>(at.column - 1) : 0;
+      // A label used as a target is the label's, not a literal's.
+      if (column < written.size() && written[column] == '@') continue;
+      reference.column = static_cast<uint32_t>(column);
+      document.lines[index].check.references.push_back(reference);
     }
+    verdicts.emplace(std::move(key), std::move(found));
     // The labels this line uses, at the '@' as written.
     for (const TextEdit& edit : labelled.origin.edits) {
       if (edit.before < 2 || edit.position >= labelled.text.size() ||
@@ -317,6 +336,7 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
     }
   }
   run.diagnostics.pending.clear();
+  analysis.labelledVerdicts = std::move(verdicts);
   analysis.final = {run.requirements.machineMode, run.requirements.deviceRequirement,
                     run.conversion.previousLineNumber};
   CheckProgramSize(run, document, analysis);

@@ -53,6 +53,16 @@ struct LabelInfo {
   std::vector<Span> uses;
 };
 
+// Label mode: what the conversion of one rewritten program line gave,
+// columns in the rewritten text.
+struct LabelledVerdict {
+  Carry out;
+  bool ok = false;
+  uint32_t recordBytes = 0;
+  std::vector<LineMessage> messages;
+  std::vector<LineReference> references;
+};
+
 // A document's checks beyond its lines'.
 struct Analysis {
   bool labelMode = false;
@@ -64,6 +74,9 @@ struct Analysis {
   std::vector<int> programNumberOfLine;
   // What the program needs, after its last line.
   Carry final;
+  // Label mode: the verdicts of the last check, by rewritten text and the
+  // state handed to it.
+  std::unordered_map<std::string, LabelledVerdict> labelledVerdicts;
 };
 
 // Whether the document is read in label mode: as the settings say, or

@@ -6,7 +6,9 @@
 
 #include "lister/line_render.h"
 #include "lsp/code_actions.h"
+#include "lsp/more_features.h"
 #include "lsp/queries.h"
+#include "lsp/variables.h"
 #include "tokeniser/labels.h"
 #include "tokeniser/number.h"
 #include "tokeniser/token_table.h"
@@ -77,6 +79,25 @@ long ProgramBytes(const OpenDocument& open) {
   return total;
 }
 
+// The first use of a variable that gives it a value, else its first use.
+const VariableUse* FirstAssignment(const std::vector<VariableUse>& uses, const VariableUse& use) {
+  const VariableUse* first = nullptr;
+  for (const VariableUse& other : uses) {
+    if (other.key != use.key) continue;
+    if (other.assigns) return &other;
+    if (!first) first = &other;
+  }
+  return first;
+}
+
+std::vector<Span> VariableSpans(const std::vector<VariableUse>& uses, const VariableUse& use) {
+  std::vector<Span> spans;
+  for (const VariableUse& other : uses) {
+    if (other.key == use.key) spans.push_back(other.span);
+  }
+  return spans;
+}
+
 FeatureResult Hover(Server& server, const Json& params) {
   FeatureResult result;
   result.value = nullptr;
@@ -95,7 +116,20 @@ FeatureResult Hover(Server& server, const Json& params) {
                               : "```\n" + LineText(*open, target) + "\n```";
     span = symbol.at;
   }
+  if (text.empty() && symbol.kind == Symbol::NONE) {
+    std::vector<VariableUse> uses = VariableUses(*open);
+    if (const VariableUse* use = VariableAt(uses, line, byte)) {
+      const VariableUse* first = FirstAssignment(uses, *use);
+      const std::string& written = open->document.lines[use->span.line].text;
+      std::string name = written.substr(use->span.column, use->span.length);
+      text = "`" + name + "` is " + (first->assigns ? "first given a value" : "first used") +
+             " in line " + std::to_string(NumberOfLine(*open, first->span.line)) + ":\n```\n" +
+             LineText(*open, first->span.line) + "\n```";
+      span = use->span;
+    }
+  }
   if (text.empty()) text = NumberHover(*open, line, byte);
+  if (text.empty()) text = KeywordHover(*open, line, byte);
   if (text.empty()) text = EscapeHover(*open, line, byte);
   // The last line that is not blank: the size of the whole program.
   size_t lastLine = open->document.lines.size();
@@ -121,7 +155,12 @@ FeatureResult Definition(Server& server, const Json& params) {
   size_t line, byte;
   if (!open || !Where(server, open->document, params, line, byte)) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
-  if (symbol.kind == Symbol::LABEL) {
+  if (symbol.kind == Symbol::NONE) {
+    std::vector<VariableUse> uses = VariableUses(*open);
+    if (const VariableUse* use = VariableAt(uses, line, byte)) {
+      result.value = LocationJson(server, open->document, FirstAssignment(uses, *use)->span);
+    }
+  } else if (symbol.kind == Symbol::LABEL) {
     result.value = LocationJson(server, open->document, symbol.label->definition);
   } else if (symbol.kind == Symbol::LINE_NUMBER) {
     size_t target = LineWithNumber(*open, symbol.number);
@@ -145,8 +184,16 @@ FeatureResult References(Server& server, const Json& params, bool highlights) {
   size_t line, byte;
   if (!open || !Where(server, open->document, params, line, byte)) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
-  if (symbol.kind == Symbol::NONE) return result;
-  for (const Span& span : Occurrences(*open, symbol, highlights || IncludeDeclaration(params))) {
+  std::vector<Span> spans;
+  if (symbol.kind == Symbol::NONE) {
+    std::vector<VariableUse> uses = VariableUses(*open);
+    const VariableUse* use = VariableAt(uses, line, byte);
+    if (!use) return result;
+    spans = VariableSpans(uses, *use);
+  } else {
+    spans = Occurrences(*open, symbol, highlights || IncludeDeclaration(params));
+  }
+  for (const Span& span : spans) {
     if (highlights) {
       result.value.push_back({{"range", RangeJson(server, open->document, span)}});
     } else {
@@ -259,7 +306,14 @@ FeatureResult PrepareRename(Server& server, const Json& params) {
   size_t line, byte;
   if (!open || !Where(server, open->document, params, line, byte)) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
-  if (symbol.kind == Symbol::NONE) return result;
+  if (symbol.kind == Symbol::NONE) {
+    std::vector<VariableUse> uses = VariableUses(*open);
+    const VariableUse* use = VariableAt(uses, line, byte);
+    if (!use) return result;
+    result.value = {{"range", RangeJson(server, open->document, use->span)},
+                    {"placeholder", open->document.lines[line].text.substr(use->span.column, use->span.length)}};
+    return result;
+  }
   Span span = symbol.at;
   std::string placeholder = std::to_string(symbol.number);
   if (symbol.kind == Symbol::LABEL) {
@@ -286,10 +340,20 @@ FeatureResult Rename(Server& server, const Json& params) {
   }
   std::string newName = StringAt(params, "newName");
   Symbol symbol = SymbolAt(*open, line, byte);
-  if (symbol.kind == Symbol::NONE) return Refuse("there is no line number or label here");
   Json edits = Json::array();
   const Document& document = open->document;
-  if (symbol.kind == Symbol::LABEL) {
+  if (symbol.kind == Symbol::NONE) {
+    std::vector<VariableUse> uses = VariableUses(*open);
+    const VariableUse* use = VariableAt(uses, line, byte);
+    if (!use) return Refuse("there is no line number, label or variable here");
+    std::string why;
+    if (!ValidVariableName(uses, *use, newName, why)) return Refuse(why);
+    bool dollar = use->key.back() == '$';
+    if (dollar && newName.back() != '$') newName += '$';
+    for (const Span& span : VariableSpans(uses, *use)) {
+      edits.push_back(TextEditJson(server, document, span, newName));
+    }
+  } else if (symbol.kind == Symbol::LABEL) {
     if (!newName.empty() && newName[0] == '@') newName.erase(0, 1);
     if (!ValidLabelName(newName)) {
       return Refuse("\"" + newName + "\" is no label name: a letter or '_', then letters, digits and '_'");
@@ -393,6 +457,13 @@ void EnsureChecked(Server& server, OpenDocument& open) {
   if (!open.stale) return;
   Recheck(open.document, open.analysis, server.settings);
   open.stale = false;
+  if (!open.refused.empty()) {
+    Diagnostic d;
+    d.span = {0, 0, 0, true};
+    d.code = "too-large";
+    d.message = open.refused;
+    open.analysis.documentLevel.assign(1, d);
+  }
 }
 
 Json DiagnosticJson(const Server& server, const Document& document, const Diagnostic& d) {
@@ -413,7 +484,7 @@ Json DiagnosticJson(const Server& server, const Document& document, const Diagno
 
 Json SemanticTokenLegend() {
   return {{"tokenTypes", {"keyword", "function", "variable", "number", "string", "comment",
-                          "operator", "label", "macro"}},
+                          "operator", "label"}},
           {"tokenModifiers", Json::array()}};
 }
 
@@ -429,7 +500,5 @@ FeatureResult HandleFeature(Server& server, const std::string& method, const Jso
   if (method == "textDocument/formatting") return Format(server, params, false);
   if (method == "textDocument/rangeFormatting") return Format(server, params, true);
   if (method == "textDocument/codeAction") return CodeActions(server, params);
-  FeatureResult unknown;
-  unknown.status = FeatureResult::UNKNOWN;
-  return unknown;
+  return HandleMoreFeature(server, method, params);
 }

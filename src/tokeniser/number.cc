@@ -14,6 +14,39 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
+int HexDigitValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// zmakebas's hex numbers, which are C's hex floating literals (0x1F, BIN
+// 0x1F, 0x1.8, 0x1p3): their end, or null when p holds none.
+const char* ReadHexNumber(const char* p, double& value) {
+  if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return nullptr;
+  const char* q = p + 2;
+  bool digits = false;
+  value = 0;
+  for (; IsHexDigit(*q); ++q, digits = true) value = value * 16 + HexDigitValue(*q);
+  if (*q == '.') {
+    const char* f = q + 1;
+    double scale = 1.0 / 16;
+    for (; IsHexDigit(*f); ++f, digits = true, scale /= 16) value += HexDigitValue(*f) * scale;
+    if (digits) q = f;
+  }
+  if (!digits) return nullptr;
+  if (*q == 'p' || *q == 'P') {
+    const char* e = q + 1;
+    bool negative = false;
+    if (*e == '+' || *e == '-') negative = *e++ == '-';
+    if (IsDigit(*e)) {
+      int exponent = 0;
+      for (; IsDigit(*e); ++e) {
+        if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
+      }
+      value = std::ldexp(value, negative ? -exponent : exponent);
+      q = e;
+    }
+  }
+  return q;
+}
+
 void WriteSmallInteger(unsigned value, uint8_t out[5]) {
   out[0] = 0;
   out[1] = 0;
@@ -104,14 +137,11 @@ int EncodeNumber(RunState& run, int lineNumber, const char*& cursor, LineBody& b
   const char* p = start;
   uint8_t form[5];
   bool inRange;
-  if (run.settings.zmakebas && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-      IsHexDigit(p[2])) {
-    // zmakebas's hex numbers, as in BIN 0x1F.
-    double v = 0;
-    for (p += 2; IsHexDigit(*p); ++p) {
-      v = v * 16 + (IsDigit(*p) ? *p - '0' : (*p | 0x20) - 'a' + 10);
-    }
-    inRange = FiveByteForm(v, form);
+  double hexValue;
+  const char* hexEnd = run.settings.zmakebas ? ReadHexNumber(p, hexValue) : nullptr;
+  if (hexEnd) {
+    p = hexEnd;
+    inRange = FiveByteForm(hexValue, form);
   } else if (afterBin && (*p == '0' || *p == '1')) {
     while (*p == '0' || *p == '1') ++p;
     inRange = BinaryForm(start, static_cast<size_t>(p - start), form);

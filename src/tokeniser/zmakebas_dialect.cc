@@ -54,24 +54,94 @@ size_t MatchAnyCase(const std::string& text, size_t p, const char* word) {
   return n;
 }
 
-// The keyword zmakebas finds at text[p], longest first: a word that begins
-// with a letter only where no letter stands before it or follows it.
-size_t MatchZmakebasKeyword(const std::string& text, size_t p, bool afterLetter,
-                            uint8_t& code) {
-  size_t best = 0;
-  auto consider = [&](const char* word, uint8_t wordCode) {
-    bool alphabetic = IsLetter(static_cast<unsigned char>(word[0]));
-    if (alphabetic && afterLetter) return;
-    size_t n = MatchAnyCase(text, p, word);
-    if (n <= best || (alphabetic && IsLetterAt(text, p + n))) return;
-    best = n;
-    code = wordCode;
-  };
-  for (int c = FIRST_KEYWORD; c < 256; ++c) {
-    consider(TokenTable[c].name, static_cast<uint8_t>(c));
+// The bytes of a backslash escape at text[p] (its end when it is cut
+// short), as the translation reads it.
+size_t EscapeLength(const std::string& text, size_t p);
+
+// The label name of a reference at text[p] (behind its '@'): everything up
+// to a blank, a colon or the end.
+size_t ReferenceLength(const std::string& text, size_t p) {
+  size_t q = p;
+  while (q < text.size() && !IsBlank(text[q]) && text[q] != ':') ++q;
+  return q - p;
+}
+
+struct FoundKeyword {
+  uint8_t code = 0;
+  uint8_t length = 0;  // 0: none starts here
+};
+
+// The keywords zmakebas finds in statement text from `from` on, as it finds
+// them: each keyword in turn, from the last code (COPY) down, wherever its
+// name stands in any letter case, one beginning with a letter only where no
+// letter stands right before or after it (a keyword found earlier is no
+// letter: "chr$bin" is CHR$ BIN). Strings, escapes and label references
+// are passed over, and a REM ends the statement text.
+std::vector<FoundKeyword> FindZmakebasKeywords(const std::string& text, size_t from,
+                                               bool labels) {
+  std::vector<FoundKeyword> found(text.size() + 1);
+  // 0 passed over, 1 plain text, 2 in a keyword found.
+  std::vector<uint8_t> state(text.size() + 1, 0);
+  size_t end = text.size();
+  bool inString = false;
+  for (size_t p = from; p < end;) {
+    char c = text[p];
+    if (c == '\\') {
+      p += EscapeLength(text, p);
+      continue;
+    }
+    if (c == '"') inString = !inString;
+    if (inString || c == '"') {
+      ++p;
+      continue;
+    }
+    if (labels && c == '@') {
+      p += 1 + ReferenceLength(text, p + 1);
+      continue;
+    }
+    if ((p == 0 || !IsLetter(static_cast<unsigned char>(text[p - 1]))) &&
+        MatchAnyCase(text, p, "REM") && !IsLetterAt(text, p + 3)) {
+      found[p] = {TOKEN_REM, 3};
+      state[p] = state[p + 1] = state[p + 2] = 2;
+      end = p;
+      break;
+    }
+    state[p++] = 1;
   }
-  for (const Spelling& s : kOtherSpellings) consider(s.text, s.code);
-  return best;
+  auto letterAt = [&](size_t q) {
+    return state[q] != 2 && IsLetter(static_cast<unsigned char>(text[q]));
+  };
+  auto find = [&](const char* word, uint8_t code) {
+    size_t n = std::strlen(word);
+    bool alphabetic = IsLetter(static_cast<unsigned char>(word[0]));
+    for (size_t p = from; p + n <= end; ++p) {
+      size_t i = 0;
+      while (i < n && state[p + i] == 1 &&
+             Upper(text[p + i]) == static_cast<unsigned char>(word[i])) {
+        ++i;
+      }
+      if (i < n) continue;
+      if (alphabetic && ((p > 0 && letterAt(p - 1)) || (p + n < text.size() && letterAt(p + n)))) {
+        continue;
+      }
+      // zmakebas takes VAL before VAL$ comes, so VAL$ is never found: left
+      // for VAL$ wherever VAL$ would be taken.
+      if (code == TOKEN_VAL && p + n < text.size() && text[p + n] == '$' &&
+          state[p + n] == 1 && !(p + n + 1 < text.size() && letterAt(p + n + 1))) {
+        continue;
+      }
+      found[p] = {code, static_cast<uint8_t>(n)};
+      for (size_t k = p; k < p + n; ++k) state[k] = 2;
+    }
+  };
+  for (int code = 255; code >= FIRST_KEYWORD; --code) {
+    if (code == TOKEN_REM) continue;
+    find(TokenTable[code].name, static_cast<uint8_t>(code));
+    for (const Spelling& spelling : kOtherSpellings) {
+      if (spelling.code == code) find(spelling.text, spelling.code);
+    }
+  }
+  return found;
 }
 
 // Whether the usual conversion, which takes keywords in capitals only, would
@@ -113,14 +183,6 @@ int BlockGraphicBits(char c, bool right) {
   }
 }
 
-// The label name of a reference at text[p] (behind its '@'): everything up
-// to a blank, a colon or the end.
-size_t ReferenceLength(const std::string& text, size_t p) {
-  size_t q = p;
-  while (q < text.size() && !IsBlank(text[q]) && text[q] != ':') ++q;
-  return q - p;
-}
-
 // Writes the translation of one line, keeping the edits for its origin.
 struct Translation {
   const std::string& text;
@@ -150,8 +212,12 @@ struct LineScan {
   int statement = 1;
   Mode mode = Mode::STATEMENT;
   bool afterLetter = false;  // the character before was a letter of a name
+  // The usual reading is inside a name where the translation stands: a
+  // letter written as it stands, then letters and digits.
+  bool usualInName = false;
   bool afterBin = false;     // only blanks since a BIN
   bool remStart = false;     // nothing of the REM text written yet
+  std::vector<FoundKeyword> keywords = {};
 };
 
 // A character of a string or REM text, or an ordinary one of a statement:
@@ -177,6 +243,20 @@ size_t PutCharacter(LineScan& s, size_t p) {
   }
   s.remStart = false;
   return 1;
+}
+
+size_t EscapeLength(const std::string& text, size_t p) {
+  if (p + 1 >= text.size()) return 1;
+  char e = text[p + 1];
+  if (e == '{') {
+    size_t close = text.find('}', p + 2);
+    return close == std::string::npos ? 2 : close - p + 1;
+  }
+  if (BlockGraphicBits(e, false) >= 0 && p + 2 < text.size() &&
+      BlockGraphicBits(text[p + 2], true) >= 0) {
+    return 3;
+  }
+  return 2;
 }
 
 void ReportAt(LineScan& s) { SetSpot(s.run, Spot::RAW, s.w.out.size()); }
@@ -278,11 +358,29 @@ size_t NumberLength(const LineScan& s, size_t p, bool& open) {
   const std::string& text = s.w.text;
   size_t q = p;
   open = false;
-  if (text[q] == '0' && q + 2 < text.size() && (text[q + 1] | 0x20) == 'x' &&
-      IsHexDigitAt(text, q + 2)) {
-    q += 2;
-    while (IsHexDigitAt(text, q)) ++q;
-    return q - p;
+  if (text[q] == '0' && q + 1 < text.size() && (text[q + 1] | 0x20) == 'x') {
+    // C's hex floating literal (0x1F, 0x1.8, 0x1p3); zmakebas finds the
+    // keywords first, so "0x1bin" is 0x1 and BIN.
+    auto hexDigit = [&](size_t i) { return IsHexDigitAt(text, i) && s.keywords[i].length == 0; };
+    bool digits = false;
+    for (q += 2; hexDigit(q); ++q) digits = true;
+    if (q < text.size() && text[q] == '.') {
+      size_t f = q + 1;
+      for (; hexDigit(f); ++f) digits = true;
+      if (digits) q = f;
+    }
+    if (digits) {
+      if (q < text.size() && (text[q] | 0x20) == 'p' && s.keywords[q].length == 0) {
+        size_t e = q + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+        if (IsDigitAt(text, e)) {
+          while (IsDigitAt(text, e)) ++e;
+          q = e;
+        }
+      }
+      return q - p;
+    }
+    q = p;
   }
   if (s.afterBin && (text[q] == '0' || text[q] == '1')) {
     while (q < text.size() && (text[q] == '0' || text[q] == '1')) ++q;
@@ -322,8 +420,8 @@ size_t PutStatementElement(LineScan& s, size_t p) {
     s.afterLetter = false;
     return 1;
   }
-  uint8_t code = 0;
-  size_t length = MatchZmakebasKeyword(text, p, s.afterLetter, code);
+  uint8_t code = s.keywords[p].code;
+  size_t length = s.keywords[p].length;
   if (length > 0) {
     std::string word = TokenTable[code].name;
     if (!s.w.out.empty() && s.w.out.back() != ' ') word = " " + word;
@@ -333,7 +431,7 @@ size_t PutStatementElement(LineScan& s, size_t p) {
       word += ' ';
     }
     s.w.Put(p, length, word);
-    s.afterLetter = false;
+    s.afterLetter = s.usualInName = false;
     s.afterBin = code == TOKEN_BIN;
     if (code == TOKEN_THEN) ++s.statement;
     if (code == TOKEN_REM) {
@@ -354,22 +452,36 @@ size_t PutStatementElement(LineScan& s, size_t p) {
     if (s.w.AfterWordCharacter()) number = " " + number;
     if (open) number += ' ';
     s.w.Put(p, length, number);
-    s.afterBin = false;
+    s.afterBin = s.usualInName = false;
+    // A hex number's last digit may be a letter.
+    s.afterLetter = IsLetter(static_cast<unsigned char>(text[p + length - 1]));
     return length;
   }
   s.afterBin = false;
   if (IsLetter(c)) {
-    // A name: where the usual reading would find a keyword that zmakebas
-    // does not, its first letter goes in a brace escape.
-    if (!s.afterLetter && UsualReadingFindsKeyword(text, p)) {
+    // Where the usual reading would find a keyword that zmakebas does
+    // not, the first letter goes in a brace escape.
+    if (!s.usualInName && UsualReadingFindsKeyword(text, p)) {
       s.w.Put(p, 1, HexEscape(c));
     } else {
       s.w.Copy(p);
+      s.usualInName = true;
     }
     s.afterLetter = true;
     return 1;
   }
   s.afterLetter = false;
+  if (IsDigit(c)) {
+    // No number for zmakebas (a letter stands before it): the usual
+    // reading takes it as part of a name only inside one.
+    if (s.usualInName) {
+      s.w.Copy(p);
+    } else {
+      s.w.Put(p, 1, HexEscape(c));
+    }
+    return 1;
+  }
+  s.usualInName = false;
   if (c == ':') ++s.statement;
   if (c == '.') {
     // Not a number for zmakebas, but one for the usual reading.
@@ -511,6 +623,7 @@ bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, Labell
   out.clear();
   LineScan s{run, listing, Translation{text, out, line.origin.edits}, line.number};
   size_t p = 0;
+  const bool labels = run.settings.labels;
   if (run.settings.labels) {
     p = line.bodyStart;
     s.w.Put(0, p, std::to_string(line.number) + " ");
@@ -529,20 +642,38 @@ bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, Labell
       if (s.number < 100000) s.number = s.number * 10 + (text[p] - '0');
     }
   }
+  s.keywords = FindZmakebasKeywords(text, p, labels);
   while (p < text.size()) {
     char c = text[p];
     size_t taken;
+    if (c == '\t' || c == '\\' || c == '@') s.usualInName = false;
     if (c == '\t') {
-      s.w.Put(p, 1, "");
-      if (s.mode == Mode::STATEMENT) s.afterLetter = false;
+      // zmakebas drops it, but in statement text it still parts two
+      // things, as the blank that stands for it does.
+      if (s.mode == Mode::STATEMENT) {
+        s.w.Put(p, 1, " ");
+        s.afterLetter = false;
+      } else {
+        s.w.Put(p, 1, "");
+      }
       taken = 1;
     } else if (c == '\\') {
       taken = PutEscape(s, p);
-      if (s.mode == Mode::STATEMENT) s.afterLetter = s.afterBin = false;
+      // zmakebas finds keywords and numbers in the text as written: the
+      // letter of "\a" stands before what follows.
+      if (s.mode == Mode::STATEMENT && taken > 0) {
+        s.afterLetter = IsLetter(static_cast<unsigned char>(text[p + taken - 1]));
+        s.afterBin = false;
+      }
     } else if (c == '@' && run.settings.labels && s.mode != Mode::REM) {
       taken = PutReference(s, p);
       s.afterLetter = s.afterBin = false;
     } else if (s.mode == Mode::STATEMENT) {
+      bool wasInName = s.usualInName;
+      s.usualInName = false;
+      if (IsLetter(static_cast<unsigned char>(c)) || IsDigit(static_cast<unsigned char>(c))) {
+        s.usualInName = wasInName;
+      }
       taken = PutStatementElement(s, p);
     } else {
       if (s.mode == Mode::STRING && c == '"') s.mode = Mode::STATEMENT;

@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/fatal_handlers.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -258,6 +260,35 @@ TEST(OutputFile, ASignalRemovesTheTemporary) {
       EXPECT_EQ(std::vector<std::string>{"game.tap"}, dir.Entries());
       EXPECT_EQ("old", ReadFile(dir / "game.tap"));
     }
+  }
+}
+
+// Memory that runs out ends the process without unwinding: the fatal
+// handler removes the temporaries (and a tape an append made) itself.
+TEST(OutputFile, RunningOutOfMemoryLeavesNoTemporary) {
+  for (OutputMode mode : {OutputMode::REPLACE, OutputMode::APPEND}) {
+    Folder dir;
+    Put(dir / "old.tap", "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!std::freopen("/dev/null", "w", stderr)) _exit(4);
+      InstallFatalHandlers();
+      OutputFile old, fresh;
+      if (!OpenOutputFile(dir / "old.tap", old, mode) ||
+          !OpenOutputFile(dir / "new.tap", fresh, mode)) {
+        _exit(2);
+      }
+      std::fputs("new", old.stream);
+      std::fflush(old.stream);
+      std::get_new_handler()();
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(std::vector<std::string>{"old.tap"}, dir.Entries());
+    EXPECT_EQ("old", ReadFile(dir / "old.tap"));
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,9 @@ TEST(ExistingTapes, AFailedRunLeavesTheOldTape) {
 TEST(ExistingTapes, AnAppendWaitsForTheLockOfAnother) {
   char pattern[] = "/tmp/tbx-lock-XXXXXX";
   std::string dir = mkdtemp(pattern);
+  // Removed however the test ends.
+  std::unique_ptr<const std::string, void (*)(const std::string*)> removal(
+      &dir, [](const std::string* d) { std::system(("rm -rf '" + *d + "'").c_str()); });
   std::string tape = dir + "/prog.tap";
   FILE* f = std::fopen((dir + "/prog.bas").c_str(), "wb");
   std::fputs("10 STOP\n", f);
@@ -172,7 +176,6 @@ TEST(ExistingTapes, AnAppendWaitsForTheLockOfAnother) {
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ToHex(grown + kOldTape), ToHex(ReadFile(tape)));
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // The sanitizers reserve more address space than any limit here allows.

@@ -15,8 +15,11 @@ namespace {
 const char kUri[] = "file:///work/prog.bas";
 
 // The first "FILE:LINE:COLUMN: error: TEXT" of tambrix --diagnostics=gnu.
-bool FirstGnuError(const std::string& listing, int& line, int& column, std::string& text) {
-  RunOutcome run = RunTambrix(listing, {"--diagnostics=gnu", "prog.bas"});
+bool FirstGnuError(const std::string& listing, int& line, int& column, std::string& text,
+                   bool labels = false) {
+  std::vector<std::string> args = {"--diagnostics=gnu", "prog.bas"};
+  if (labels) args.insert(args.begin(), "--labels");
+  RunOutcome run = RunTambrix(listing, args);
   size_t at = run.err.find(": error: ");
   if (at == std::string::npos) return false;
   size_t start = run.err.rfind('\n', at);
@@ -73,6 +76,30 @@ TEST(LspDiagnostics, TheFirstErrorIsTheConvertersGnuOne) {
       EXPECT_EQ((*first)["range"]["start"]["character"], column - 1) << listing;
     }
     EXPECT_EQ((*first)["source"], "tambrix");
+  }
+}
+
+TEST(LspDiagnostics, TheFirstErrorIsTheConvertersGnuOneInLabelMode) {
+  const char* listings[] = {
+      "@a: PRINT 1\n  GO TO @b\n",
+      "# c\n@a:\n  PRINT 1: \\\n  PRIN 2\n",
+      "@a: PRINT 1\n@a: STOP\n",
+      "  PRINT \"x\": GOTO @a\n@a: STOP\n",
+      "@a: LET a$=1\n",
+  };
+  for (const char* listing : listings) {
+    int line = 0, column = 0;
+    std::string text;
+    ASSERT_TRUE(FirstGnuError(listing, line, column, text, true)) << listing;
+    LspOutcome run = RunLsp(StartFrames(true) + OpenFrame(kUri, listing) + EndFrames());
+    Json diagnostics = run.LastDiagnostics(kUri);
+    const Json* first = FirstError(diagnostics);
+    ASSERT_NE(first, nullptr) << listing << diagnostics.dump();
+    EXPECT_EQ((*first)["message"], text) << listing;
+    EXPECT_EQ((*first)["range"]["start"]["line"], line - 1) << listing;
+    if (column > 0) {
+      EXPECT_EQ((*first)["range"]["start"]["character"], column - 1) << listing;
+    }
   }
 }
 

@@ -46,7 +46,7 @@ TEST(LspFeatures, HoverShowsTargetsBytesEscapesAndTheProgramsSize) {
             "`0.1` is stored as `7D 4C CC CC CD`, which a Spectrum holds as 0.10000000000582077");
   EXPECT_EQ(Result(run, 3)["contents"]["value"],
             "`{A}` is the byte 90\n\nProgram: 88 of 41500 bytes");
-  EXPECT_EQ(Result(run, 4)["contents"]["value"], "Program: 88 of 41500 bytes");
+  EXPECT_EQ(Result(run, 4)["contents"]["value"], "```\nRETURN\n```\n\nProgram: 88 of 41500 bytes");
 }
 
 TEST(LspFeatures, DefinitionReferencesHighlightsAndSymbols) {
@@ -85,7 +85,7 @@ TEST(LspFeatures, RenameLineNumbersAndLabelsWithTheirRefusals) {
   EXPECT_EQ(Result(run, 2)["message"], "line 110 is taken");
   EXPECT_EQ(Result(run, 3)["message"], "line 10 is taken");
   EXPECT_EQ(Result(run, 4)["message"], "\"1e3\" is no line number: 0 to 9999");
-  EXPECT_EQ(Result(run, 5)["message"], "there is no line number or label here");
+  EXPECT_EQ(Result(run, 5)["message"], "there is no line number, label or variable here");
 
   LspOutcome order = Ask(kProgram, {rename(3, 1, "25")});
   EXPECT_EQ(Result(order, 1)["message"],
@@ -126,6 +126,16 @@ TEST(LspFeatures, CodeActionsFixHintsAndRewriteTheProgram) {
   EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "GO TO");
   EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "PRINT");
 
+  LspOutcome more = Ask("\t10 PRINT 1\n20 PRINT \"caf\xC3\xA9\"\n", {{"textDocument/codeAction", whole}},
+                        {{"labels", false}});
+  actions = Result(more, 1);
+  ASSERT_EQ(actions.size(), 2u) << actions.dump(1);
+  EXPECT_EQ(actions[0]["title"], "Remove the tab before the line number");
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["range"], Range(0, 0, 0, 1));
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "{C3}{A9}");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["range"], Range(1, 13, 1, 14));
+
   LspOutcome program = Ask("5 PRINT 1\n7 GO TO 5\n9 GO SUB 7\n", {{"textDocument/codeAction", whole}},
                            {{"labelStart", 100}, {"labelStep", 5}});
   actions = Result(program, 1);
@@ -147,6 +157,42 @@ TEST(LspFeatures, CodeActionsFixHintsAndRewriteTheProgram) {
   // A program with an error is not rewritten.
   LspOutcome broken = Ask("10 PRINT 1\n20 PRIN 2\n", {{"textDocument/codeAction", whole}});
   EXPECT_EQ(Result(broken, 1), Json::array());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LspFeatures, VariablesAndFunctionsNavigateAndRenameWithTheirRefusals) {
+  const char* listing =
+      "10 LET total=1: FOR i=1 TO 2: NEXT i\n"
+      "20 PRINT total: DIM a$(3): INPUT b,c$\n"
+      "30 DEF FN f(x)=x*total: PRINT FN f(2)\n";
+  auto rename = [](int line, int character, const std::string& name) {
+    Json params = At(line, character);
+    params["newName"] = name;
+    return std::pair<std::string, Json>("textDocument/rename", params);
+  };
+  LspOutcome run = Ask(listing, {{"textDocument/hover", At(1, 11)},
+                                 {"textDocument/definition", At(2, 33)},
+                                 {"textDocument/references", At(0, 8)},
+                                 rename(0, 8, "sum"), rename(0, 20, "jj"), rename(1, 21, "b"),
+                                 rename(0, 8, "print"), rename(1, 33, "c$"), rename(2, 33, "gg"),
+                                 rename(0, 8, "c")});
+  EXPECT_EQ(Result(run, 1)["contents"]["value"],
+            "`total` is first given a value in line 10:\n```\n10 LET total=1: FOR i=1 TO 2: NEXT i\n```");
+  EXPECT_EQ(Result(run, 2)["range"], Range(2, 10, 2, 11));  // DEF FN f
+  EXPECT_EQ(Result(run, 3).size(), 3u);
+  Json sum = Result(run, 4)["changes"][kUri];
+  ASSERT_EQ(sum.size(), 3u);
+  EXPECT_EQ(sum[2]["range"], Range(2, 17, 2, 22));
+  EXPECT_EQ(Result(run, 5)["message"], "the name of a FOR variable is one letter");
+  // A string array keeps its $; the numeric b is another variable.
+  EXPECT_EQ(Result(run, 6)["changes"][kUri][0]["newText"], "b$");
+  EXPECT_EQ(Result(run, 7)["message"], "\"print\" is a keyword");
+  EXPECT_EQ(Result(run, 8)["message"], "\"c$\" is no name: letters and digits only");
+  EXPECT_EQ(Result(run, 9)["message"], "the name of a function is one letter");
+  EXPECT_EQ(Result(run, 10)["changes"][kUri].size(), 3u);
 }
 
 }  // namespace

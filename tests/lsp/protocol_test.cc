@@ -162,6 +162,27 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
+TEST(LspBadInput, ADocumentPastTheBoundsIsDroppedAndSaysSo) {
+  std::string lines(100001, '\n');
+  std::string input = StartFrames() + OpenFrame(kUri, lines) +
+                      RequestFrame(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}) +
+                      ChangeFrame(kUri, 2, Range(0, 0, 0, 0), "10 PRINT 1\n") +
+                      RequestFrame(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  LspOutcome refused = RunLsp(input + EndFrames());
+  Json diagnostics = refused.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "too-large");
+  EXPECT_EQ(diagnostics[0]["message"],
+            "The document is too large for tambrix-lsp (100001 bytes, 100002 lines; it holds "
+            "4194304 bytes and 100000 lines): open it again smaller");
+  // A whole text that fits is held again.
+  LspOutcome held = RunLsp(input + ChangeFrame(kUri, 3, nullptr, "10 PRIN 1\n") + EndFrames());
+  diagnostics = held.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "syntax");
+  EXPECT_LT(held.maxRssKb, 64 * 1024);
+}
+
 TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
   std::string input =
       StartFrames() + ChangeFrame("file:///never-opened.bas", 2, Range(0, 0, 0, 0), "10 PRINT\n") +
@@ -183,6 +204,99 @@ TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
   Json diagnostics = run.LastDiagnostics(kUri);
   ASSERT_TRUE(diagnostics.is_array());
   EXPECT_EQ(diagnostics.size(), 1u) << diagnostics.dump();  // "10" has no statements
+}
+
+}  // namespace
+
+namespace {
+
+// The converter's switches as the client's settings, from each of the
+// three places a client may give them.
+TEST(LspSettings, FromInitializationOptionsConfigurationChangesAndRequests) {
+  struct Case {
+    const char* name;
+    std::string listing;
+    Json initializationOptions;
+    Json changed;  // workspace/didChangeConfiguration's settings, after didOpen
+    size_t diagnostics;
+  };
+  const Case cases[] = {
+      {"keywords in small letters refused", "10 print 1\n", nullptr, nullptr, 1},
+      {"-c from initializationOptions", "10 print 1\n", {{"caseIndependent", true}}, nullptr, 0},
+      {"-c from a change", "10 print 1\n", nullptr, {{"tambrix", {{"caseIndependent", true}}}}, 0},
+      {"a type the checker refuses", "10 LET a$=1\n", nullptr, nullptr, 1},
+      {"-n: no syntax check", "10 LET a$=1\n", {{"syntaxCheck", false}}, nullptr, 0},
+      {"-w: no warnings", "10 PRINT\n10 PRINT\n", {{"noWarnings", true}}, nullptr, 0},
+      {"a repeated line number warned of", "10 PRINT\n10 PRINT\n", nullptr, nullptr, 1},
+      {"no label mode for a line without a number", "PRINT 1\n", {{"labels", false}}, nullptr, 1},
+      {"label mode by itself", "PRINT 1\n", nullptr, nullptr, 0},
+      {"label mode asked for, numbered from 100", "PRINT 1\nGO TO 100\n",
+       {{"labels", true}, {"labelStart", 100}}, nullptr, 0},
+      {"and numbered from 10: no line 100 (a hint)", "PRINT 1\nGO TO 100\n",
+       {{"labels", true}}, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    std::string input = StartFrames(false, c.initializationOptions) + OpenFrame(kUri, c.listing);
+    if (!c.changed.is_null()) {
+      input += NotificationFrame("workspace/didChangeConfiguration", {{"settings", c.changed}});
+    }
+    LspOutcome run = RunLsp(input + EndFrames());
+    Json diagnostics = run.LastDiagnostics(kUri);
+    EXPECT_EQ(diagnostics.size(), c.diagnostics) << c.name << "\n" << diagnostics.dump(1);
+  }
+
+  // A client that answers workspace/configuration: the server asks after
+  // initialized, and the answer's settings hold.
+  Json params = {{"capabilities", {{"workspace", {{"configuration", true}}}}}};
+  std::string input = RequestFrame(0, "initialize", params) +
+                      NotificationFrame("initialized", Json::object());
+  LspOutcome asked = RunLsp(input + EndFrames());
+  bool askedFor = false;
+  for (const Json& message : asked.messages) {
+    if (message.value("method", "") == "workspace/configuration") {
+      askedFor = true;
+      EXPECT_EQ(message["params"]["items"][0]["section"], "tambrix");
+      EXPECT_EQ(message["id"], "configuration-1");
+    }
+  }
+  EXPECT_TRUE(askedFor);
+  input += Frame({{"jsonrpc", "2.0"}, {"id", "configuration-1"}, {"result", {{{"caseIndependent", true}}}}}) +
+           OpenFrame(kUri, "10 print 1\n");
+  LspOutcome answered = RunLsp(input + EndFrames());
+  EXPECT_EQ(answered.LastDiagnostics(kUri), Json::array());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LspCommandLine, HelpVersionAndTheSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a line stdout holds, "" for none
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "tambrix-lsp 2.2\n", ""},
+      {{"--help"}, 0, "--labels[=START,STEP]  every document in label mode", ""},
+      {{"--bogus"}, 1, "", "Unknown option \"--bogus\"\n"},
+      {{"--labels=5"}, 1, "", "Invalid option \"--labels=5\"\n"},
+      {{"-x"}, 1, "", "Unknown switch 'x'\n"},
+      {{"prog.bas"}, 1, "", "Unknown argument \"prog.bas\"\n"},
+  };
+  for (const Case& c : cases) {
+    LspOutcome run = RunLsp("", c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.args[0];
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args[0] << "\n" << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[0] << "\n" << run.err;
+  }
+  // The switches are the settings a client could send.
+  std::string input = StartFrames() + OpenFrame(kUri, "print 1\ngo to 105\n") + EndFrames();
+  LspOutcome run = RunLsp(input, {"-c", "--labels=100,5", "--stdio"});
+  EXPECT_EQ(run.LastDiagnostics(kUri), Json::array());
+  LspOutcome numbered = RunLsp(input, {"--numbered"});
+  EXPECT_EQ(numbered.LastDiagnostics(kUri).size(), 2u);
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ DAMAGES = [
     ("DC offset", "sox IN -b 16 OUT vol 0.5 dcshift 0.3"),
     ("low-pass 4 kHz", "sox IN -b 16 OUT lowpass 4000"),
     ("wow", None),
+    # Beyond what the table asks: harder than any cassette should be.
+    ("8000 Hz 8 bits", "sox IN -r 8000 -b 8 OUT"),
+    ("speed +20%", "sox IN OUT speed 1.2"),
+    ("white noise 10 dB SNR",
+     "sox -n -r $(soxi -r IN) -b 16 noise.wav synth $(soxi -D IN) whitenoise vol 0.548 && "
+     "sox -m IN noise.wav -b 16 OUT"),
+    ("low-pass 2 kHz", "sox IN -b 16 OUT lowpass 2000"),
 ]
 
 

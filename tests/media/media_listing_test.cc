@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "media/inflate.h"
 #include "media/media_support.h"
 #include "support/run_binary.h"
 
@@ -90,6 +91,25 @@ TEST(TapeMedia, TurboPureDataAndSkippedTzxBlocks) {
   ExpectListsAs(scratch, "turbo.tzx", fromTap, &err);
 }
 
+// Version 1 of CSW: tapeconv writes version 2 with Z-RLE, whose pulses,
+// inflated, are version 1's data behind its 32-byte header.
+TEST(TapeMedia, CswVersion1ListsAsTheTap) {
+  NEED_TOOL("tapeconv");
+  Scratch scratch;
+  MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  ASSERT_EQ(0, scratch.Shell("tapeconv tour.tap tour.csw"));
+  std::string csw = scratch.Read("tour.csw");
+  ASSERT_EQ(2, csw[0x21]);
+  std::string rle;
+  ASSERT_EQ(InflateResult::OK,
+            InflateBounded(csw.substr(0x34 + static_cast<uint8_t>(csw[0x23])), 1 << 26, rle));
+  std::string v1 = csw.substr(0, 0x17) + std::string("\x01\x01", 2) + csw.substr(0x19, 2) +
+                   std::string("\x01\x00\x00\x00\x00", 5) + rle;
+  scratch.Write("v1.csw", v1);
+  ExpectListsAs(scratch, "v1.csw", fromTap);
+}
+
 // Recordings inside a TZX: a CSW block made of tapeconv's CSW, and a direct
 // recording of tape2wav's samples, each decoded as a recording is.
 TEST(TapeMedia, TzxRecordingBlocksAreDecoded) {
@@ -134,6 +154,41 @@ TEST(TapeMedia, TzxRecordingBlocksAreDecoded) {
   EXPECT_EQ(0, scratch.Shell("tzxlist direct.tzx && tape2wav direct.tzx d.wav", &out))
       << out;
   ExpectListsAs(scratch, "d.wav", fromTap);
+}
+
+// Generalised data (ID 0x19) at the ROM's timings, as some archives store
+// every block: libspectrum plays it (tape2wav) as the tape, and it lists as
+// the TAP.
+TEST(TapeMedia, GeneralisedDataOfTwoSymbolsIsRead) {
+  NEED_TOOL("tzxlist");
+  NEED_TOOL("tape2wav");
+  Scratch scratch;
+  std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  std::string tzx = Tzx10();
+  for (const std::string& block : TapBlocks(tap)) {
+    bool header = static_cast<uint8_t>(block[0]) < 128;
+    std::string body;
+    unsigned long bits = block.size() * 8;
+    for (const std::string& part :
+         {W16(1000), W16(2) + W16(0), std::string("\x02\x02", 2), W16(bits & 0xFFFF),
+          W16(bits >> 16), std::string("\x02\x02", 2),
+          // pilot symbols: the pilot pulse, the two sync pulses; then their stream
+          std::string(1, '\0') + W16(2168) + W16(0), std::string(1, '\0') + W16(667) + W16(735),
+          std::string(1, '\0') + W16(header ? 8063 : 3223), std::string(1, '\x01') + W16(1),
+          // data symbols: 0 and 1
+          std::string(1, '\0') + W16(855) + W16(855), std::string(1, '\0') + W16(1710) + W16(1710),
+          block}) {
+      body += part;
+    }
+    tzx += std::string(1, '\x19') + W16(body.size() & 0xFFFF) + W16(body.size() >> 16) + body;
+  }
+  scratch.Write("general.tzx", tzx);
+  std::string out;
+  ASSERT_EQ(0, scratch.Shell("tzxlist general.tzx && tape2wav general.tzx general.wav", &out))
+      << out;
+  ExpectListsAs(scratch, "general.tzx", fromTap);
+  ExpectListsAs(scratch, "general.wav", fromTap);
 }
 
 // Line numbers and keywords as listbasic shows them: its listing of the
@@ -253,6 +308,30 @@ TEST(Disks, SclArchiveAndItsTrdFromScl2trdListAsTheTap) {
       "WARNING - Block 3 (file code.C) is not a program (Bytes \"code      \"), skipped\n",
       fromScl.err);
   ExpectListsAs(scratch, "prog.trd", fromScl);
+}
+
+// Two programs on one disk: each listed, and --split gives each its file.
+TEST(Disks, EveryProgramIsListedAndSplit) {
+  Scratch scratch;
+  auto listings = TestListings();
+  std::string first = MakeTap(scratch, "hello", listings[0].second);
+  std::string second = MakeTap(scratch, "idioms", listings[3].second);
+  auto file = [](const std::string& tap, const std::string& name, unsigned line) {
+    std::vector<std::string> blocks = TapBlocks(tap);
+    std::string data = blocks[1].substr(1, blocks[1].size() - 2);
+    return TrdosBasic(name, data, static_cast<unsigned>(data.size()), line);
+  };
+  scratch.Write("two.scl", SclOf({file(first, "hello", 10), file(second, "idioms", 20)}));
+  Listed both = ListIn(scratch, {"two.scl"});
+  EXPECT_EQ(0, both.exitStatus) << both.err;
+  EXPECT_EQ(ListIn(scratch, {"hello.tap"}).out + "\n" + ListIn(scratch, {"idioms.tap"}).out,
+            both.out);
+  Listed split = ListIn(scratch, {"--split", "two.scl"});
+  EXPECT_EQ(0, split.exitStatus) << split.err;
+  EXPECT_EQ("Program \"hello     \": tambrix -a10 -shello two-1-hello.bas\n"
+            "Program \"idioms    \": tambrix -a20 -sidioms two-2-idioms.bas\n",
+            split.err);
+  EXPECT_EQ(ListIn(scratch, {"idioms.tap"}).out, scratch.Read("two-2-idioms.bas"));
 }
 
 }  // namespace

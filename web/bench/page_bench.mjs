@@ -37,15 +37,17 @@ console.log(`page size: ${plain} bytes, ${gzip} gzip -9, ${brotli} brotli: ${ver
 const server = await serve(site);
 const chromium = await launch();
 try {
-  // Fresh loads, the cache off, so every file comes from the server.
+  // First loads, so every file comes from the server.
   const loads = [];
   for (let i = 0; i < Math.min(runs, 5); ++i) {
-    const page = await chromium.browser.newPage();
+    // A context of its own: no cache and no service worker from before.
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
     await page.setCacheEnabled(false);
     await page.goto(server.origin + '/');
     await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
     loads.push(await page.evaluate(() => window.tambrixReadyAt));
-    await page.close();
+    await context.close();
   }
   const slowest = Math.max(...loads);
   console.log(`page usable after ${loads.map((t) => t.toFixed(0)).join(', ')} ms (median ${median(loads).toFixed(0)}, slowest ${slowest.toFixed(0)}): ${verdict(slowest < 1000)} (within 1,000 ms)`);

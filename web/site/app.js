@@ -12,6 +12,8 @@ const SCREEN_BYTES = 6912;
 // A listing larger than this is no listing a Spectrum could hold.
 const MAX_TEXT_BYTES = 1 << 20;
 const MAX_LISTED_ROWS = 2000;
+const SCREEN_ROWS = 22;
+const LARGE_FILE_BYTES = 16 << 20;
 // A job that takes longer shows the progress bar and its Stop button.
 const PROGRESS_DELAY_MS = 150;
 
@@ -49,7 +51,11 @@ function startWorker() {
       const job = pending.get(data.id);
       if (!job) return;
       pending.delete(data.id);
-      if (data.error) job.reject(new Error(data.error));
+      if (data.error) {
+        job.reject(new Error(data.error));
+        // The module stops taking work after a failure inside it.
+        restartWorker();
+      }
       else job.resolve(data.result);
     };
     worker.onerror = (event) => {
@@ -110,6 +116,19 @@ function options() {
   if ($('opt-nowarn').checked) chosen.w = true;
   if ($('opt-labels').checked) chosen.labels = true;
   if (loadingScreen) chosen.screen = { data: loadingScreen.bytes, fileName: loadingScreen.name };
+  // The rest as the module takes the command line's words: -X... is the
+  // switch X, --name=value the long option.
+  for (const word of shellWords($('opt-more').value)) {
+    if (!word.startsWith('-') || word === '-' || word === '--') continue;
+    let key, value;
+    if (word.startsWith('--')) {
+      const equals = word.indexOf('=');
+      [key, value] = equals < 0 ? [word.slice(2), true] : [word.slice(2, equals), word.slice(equals + 1)];
+    } else {
+      [key, value] = [word[1], word.length > 2 ? word.slice(2) : true];
+    }
+    chosen[key] = key in chosen && key !== 'fileName' ? [].concat(chosen[key], value) : value;
+  }
   return chosen;
 }
 
@@ -198,11 +217,15 @@ function showProgram(tape, messages) {
     : info.keywords;
   const rows = listingRows(program, keywords, { with128, numberWidth: opense ? 5 : 4, maxRows: MAX_LISTED_ROWS + 1 });
   const shown = rows.slice(0, MAX_LISTED_ROWS);
+  // At least the 22 rows of the screen above the editor, as LIST shows a
+  // short program on a cleared screen.
+  const blank = Array.from({ length: 32 }, () => ({ code: 32, ink: 0, paper: 7, bright: 0, flash: 0, inverse: 0 }));
+  while (shown.length < SCREEN_ROWS) shown.push(blank);
   paint(canvas, drawRows(shown, font));
   canvas.style.width = 256 * listingScale() + 'px';
   listingNote.textContent = rows.length > MAX_LISTED_ROWS
     ? `The first ${MAX_LISTED_ROWS} rows of the listing.` : '';
-  $('listing-text').textContent = rowsText(shown);
+  $('listing-text').textContent = rowsText(shown).replace(/[ \n]+$/, '');
   canvas.dataset.rows = String(shown.length);
   canvas.dataset.layout = opense ? 'opense' : 'sinclair';
   return true;
@@ -256,7 +279,7 @@ async function convertNow({ keepStatus = false } = {}) {
   document.body.dataset.current = 'false';
   const text = source.value, chosen = options();
   try {
-    const result = await job('convert', text, chosen, 'Converting…');
+    const result = await job('convert', listingInput(), chosen, 'Converting…');
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
@@ -301,7 +324,7 @@ async function download(format) {
   const chosen = options();
   if (format !== 'tap') chosen.format = format;
   try {
-    const result = await job('convert', source.value, chosen, 'Converting…');
+    const result = await job('convert', listingInput(), chosen, 'Converting…');
     if (result.exitStatus !== 0 || !result.tape) {
       showMessages(result.messages);
       say(`No ${FORMAT_TITLES[format] ?? format}: the listing has errors.`);
@@ -332,8 +355,10 @@ function showDownloads(formats) {
 
 function looksLikeText(head, size) {
   if (size > MAX_TEXT_BYTES || head.includes(0)) return false;
+  // A head cut from a longer file may end inside a character.
+  const checked = size > head.length ? head.subarray(0, Math.max(0, head.length - 3)) : head;
   try {
-    new TextDecoder('utf-8', { fatal: true }).decode(head.subarray(0, Math.max(0, head.length - 3)));
+    new TextDecoder('utf-8', { fatal: true }).decode(checked);
     return true;
   } catch {
     return false;
@@ -366,12 +391,25 @@ function shellWords(text) {
 function applySwitches(switches) {
   $('opt-name').value = '';
   $('opt-autostart').value = '';
+  $('opt-nocheck').checked = false;
+  $('opt-labels').checked = false;
+  const rest = [];
   for (const word of shellWords(switches)) {
     if (word.startsWith('-s')) $('opt-name').value = word.slice(2);
-    if (word.startsWith('-a')) $('opt-autostart').value = word.slice(2);
-    if (word.startsWith('--autostart=')) $('opt-autostart').value = word.slice(12);
+    else if (word.startsWith('-a')) $('opt-autostart').value = word.slice(2);
+    else if (word.startsWith('--autostart=')) $('opt-autostart').value = word.slice(12);
+    else if (word === '-n') $('opt-nocheck').checked = true;
+    else if (word === '--labels') $('opt-labels').checked = true;
+    else rest.push(/^[\w@=,.:+-]+$/.test(word) ? word : `'${word.replace(/'/g, "'\\''")}'`);
   }
-  $('opt-labels').checked = false;
+  $('opt-more').value = rest.join(' ');
+}
+
+// The listing's text as the conversion takes it: the file's own bytes while
+// the editor shows a file that is no UTF-8 text unchanged.
+let rawListing = null;  // { bytes, text }
+function listingInput() {
+  return rawListing && rawListing.text === source.value ? rawListing.bytes : source.value;
 }
 
 function sizeText(bytes) {
@@ -391,6 +429,7 @@ async function takeFile(file) {
   }
   if (looksLikeText(head, file.size)) {
     imageMessages = [];
+    rawListing = null;
     listingFile = file.name;
     source.value = await file.text();
     say(`Opened ${file.name}.`);
@@ -405,6 +444,22 @@ async function takeFile(file) {
     say(`${file.name}: not listed (${failure.message}).`);
     return;
   }
+  // WebAssembly memory never shrinks: a worker that has held a large file
+  // gives way to a fresh one.
+  if (file.size > LARGE_FILE_BYTES) restartWorker();
+  if ((result.exitStatus === 1 || result.listing === '') && file.size <= MAX_TEXT_BYTES && !head.includes(0)) {
+    // No image, and text but for bytes that are no UTF-8: a listing saved
+    // in another character set. Its bytes go to the conversion as they
+    // stand, which names the characters a Spectrum listing cannot hold.
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    rawListing = { bytes, text: new TextDecoder('windows-1252').decode(bytes).replace(/\r\n?/g, '\n') };
+    imageMessages = [];
+    listingFile = file.name;
+    source.value = rawListing.text;
+    say(`${file.name} is no UTF-8 text: shown as Latin-1, converted as its bytes stand.`);
+    await convertNow({ keepStatus: true });
+    return;
+  }
   if (result.exitStatus === 1 || result.listing === '') {
     showMessages(result.messages);
     const reason = result.messages.find((m) => m.severity === 'error');
@@ -412,6 +467,7 @@ async function takeFile(file) {
     return;
   }
   listingFile = file.name.replace(/\.[^./]*$/, '') + '.bas';
+  rawListing = null;
   source.value = result.listing;
   applySwitches(result.switches);
   const screens = Object.entries(result.files)
@@ -447,7 +503,7 @@ source.addEventListener('input', () => {
   scheduleConversion();
 });
 source.addEventListener('scroll', () => { gutter.scrollTop = source.scrollTop; });
-for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-nowarn', 'opt-labels']) {
+for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-nowarn', 'opt-labels', 'opt-more']) {
   $(id).addEventListener('input', scheduleConversion);
 }
 $('opt-screen').addEventListener('change', (event) => {
@@ -496,6 +552,17 @@ window.addEventListener('resize', () => {
   for (const picture of document.querySelectorAll('#listing-canvas, canvas.screen')) picture.style.width = scale;
 });
 
+// The service worker keeps the page's files for use without a network;
+// where the page is served so that it may have none (plain HTTP from
+// elsewhere than this machine), the page works as long as it stays open.
+function keepOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register(new URL('./sw.js', import.meta.url))
+    .then(() => navigator.serviceWorker.ready)
+    .then(() => { document.body.dataset.offline = 'ready'; })
+    .catch(() => { document.body.dataset.offline = 'unavailable'; });
+}
+
 async function start() {
   document.body.dataset.state = 'busy';
   drawGutter();
@@ -512,6 +579,7 @@ async function start() {
     await convertNow();
     document.body.dataset.ready = 'true';
     window.tambrixReadyAt = performance.now();
+    keepOffline();
     // For scripts that drive the page (its benchmark): the worker's jobs.
     window.tambrix = {
       convert: (text, chosen) => job('convert', text, chosen, 'Converting…'),

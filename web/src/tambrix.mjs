@@ -39,6 +39,31 @@ const core = await createTambrixCore({
 });
 const FS = core.FS;
 const RUN_DIR = '/tambrix';
+// The folders a run could write into by a path of its own; what they held
+// before the first run is all they may hold after any.
+const SWEPT = ['/', '/tmp', '/home', '/home/web_user'];
+const baseline = new Map(SWEPT.map((dir) => [dir, new Set(entries(dir))]));
+
+function entries(dir) {
+  try {
+    return FS.readdir(dir).filter((name) => name !== '.' && name !== '..');
+  } catch {
+    return [];
+  }
+}
+
+function removePath(path) {
+  if (FS.isDir(FS.stat(path).mode)) removeTree(path);
+  else FS.unlink(path);
+}
+
+function sweep() {
+  for (const [dir, kept] of baseline) {
+    for (const name of entries(dir)) {
+      if (!kept.has(name)) removePath((dir === '/' ? '' : dir) + '/' + name);
+    }
+  }
+}
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8');
 let broken = null;
@@ -136,7 +161,7 @@ function run(entry, args, inputs) {
   } finally {
     for (const pointer of allocated) core._free(pointer);
     FS.chdir('/');
-    removeTree(RUN_DIR);
+    sweep();
     sink.out = [];
     sink.err = [];
   }

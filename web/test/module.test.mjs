@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeList, optionsOf, root,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList, optionsOf,
 } from './support.mjs';
 
 const tambrix = await import(pathToFileURL(join(buildWeb, 'package/tambrix.mjs')).href);
@@ -115,6 +115,27 @@ test('list gives the lister\'s listing, switches and messages', async (t) => {
   assert.equal(tambrix.list(tape, { q: true }).switches, '-a10 -sDEMO');
 });
 
+const FORMATS = ['tap', 'tzx', 'wav', 'plus3dos', 'raw', 'dsk', 'trd', 'scl', 'mdr'];
+
+test('every format converts as tambrix --format converts, and lists back as tambrix-list lists it', async (t) => {
+  const text = encoder.encode('10 PRINT "formats"\n20 GO TO 10\n');
+  for (const format of FORMATS) {
+    await t.test(format, (t2) => {
+      const options = format === 'tap' ? { a: 10 } : { a: 10, format };
+      const module = sameAsNative(text, options);
+      if (module.exitStatus !== 0) {
+        t2.skip(`this build writes no ${format}: ${module.messages[0]?.text}`);
+        return;
+      }
+      const listed = tambrix.list(module.tape, { fileName: module.fileName });
+      const native = nativeList(module.tape, {}, module.fileName);
+      assert.equal(listed.exitStatus, native.status);
+      assert.equal(listed.listing, native.stdout.toString('utf8'));
+      assert.equal(listed.diagnostics, native.stderr);
+    });
+  }
+});
+
 test('list refuses what is no image, and warns of a tape cut short', () => {
   for (const bytes of [new Uint8Array(0), Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0)]) {
     const result = tambrix.list(bytes, { fileName: 'x.bin' });
@@ -132,28 +153,13 @@ test('calls are independent: nothing of one run is seen by the next', () => {
   tambrix.convert('10 PRINT "oops\n');
   tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), fileName: 'program.tap', address: 1 } });
   tambrix.list(Uint8Array.of(1, 2, 3));
+  // Files a run writes by a path of its own are gone after it too.
+  tambrix.list(tambrix.convert('10 PRINT 1\n').tape, { split: true });
+  tambrix.convert('10 PRINT 1\n', { code: '/tmp/missing@1' });
   const again = tambrix.convert('10 PRINT 1\n');
   assert.deepEqual(again, first);
+  const blocks = tambrix.list(tambrix.convert('10 PRINT 1\n', { code: { data: Uint8Array.of(1), address: 32768 } }).tape,
+    { blocks: true });
+  assert.ok(Object.keys(blocks.files).some((name) => name.startsWith('blocks/')), Object.keys(blocks.files).join());
+  assert.deepEqual(tambrix.list(tambrix.convert('10 PRINT 1\n').tape).files, {});
 });
-
-import { mkdtempSync, writeFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { spawnSync } from 'node:child_process';
-import { tambrix as tambrixBinary } from './support.mjs';
-
-function nativeConvertWithFiles(text, switches, files) {
-  const dir = mkdtempSync(join(tmpdir(), 'tambrix-web-'));
-  try {
-    writeFileSync(join(dir, 'program.bas'), text);
-    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
-    const run = spawnSync(tambrixBinary, ['--diagnostics=gnu', ...switches, '--', 'program.bas'], { cwd: dir });
-    const out = {};
-    for (const name of readdirSync(dir)) {
-      if (name !== 'program.bas' && !(name in files)) out[name] = new Uint8Array(readFileSync(join(dir, name)));
-    }
-    return { status: run.status, stderr: run.stderr.toString('utf8'), files: out };
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-void root;

@@ -3,14 +3,14 @@
 // tambrix-list does, and draws the listing and screens as a Spectrum would.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { PNG } from 'pngjs';
 import { serve, launch, waitConverted, conversions } from './browser.mjs';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeList, runNative, tambrix, optionsOf,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList,
 } from './support.mjs';
 
 const ROM = process.env.TAMBRIX_FONT_ROM ?? '/usr/share/spectrum-roms/opense.rom';
@@ -20,6 +20,7 @@ const encoder = new TextEncoder();
 let server, chromium, page, downloads, problems;
 
 before(async () => {
+  mkdirSync(shots, { recursive: true });
   server = await serve(join(buildWeb, 'site'));
   chromium = await launch();
   page = await chromium.browser.newPage();
@@ -33,6 +34,9 @@ before(async () => {
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await page.goto(server.origin + '/');
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
+  // The service worker has kept the files and serves the page from now on.
+  await page.waitForFunction(() => document.body.dataset.offline === 'ready' && navigator.serviceWorker.controller !== null,
+    { timeout: 30000 });
 });
 
 after(async () => {
@@ -100,8 +104,11 @@ async function downloadedBytes(format) {
   throw new Error('no download of ' + format);
 }
 
+// Drops a file on the page, its status line emptied first so that what
+// the test waits for is about this file.
 async function dropFile(name, bytes) {
   await page.evaluate((fileName, data) => {
+    document.getElementById('status').textContent = '';
     const transfer = new DataTransfer();
     transfer.items.add(new File([Uint8Array.from(data)], fileName));
     document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
@@ -155,6 +162,8 @@ function cellShape(ch, font) {
 
 // rows: [{ text, ink, paper }] runs per screen row; a 256-wide picture.
 function referenceRows(rows, font) {
+  // The page shows at least the 22 rows of the upper screen.
+  rows = rows.concat(Array.from({ length: Math.max(0, 22 - rows.length) }, () => []));
   const width = 256, height = rows.length * 8;
   const colour = new Uint32Array(width * height);
   rows.forEach((runs, r) => {
@@ -291,6 +300,7 @@ test('a dropped or opened tape gives tambrix-list\'s listing and switches', asyn
   try {
     writeFileSync(join(dir, 'opened.tap'), tape);
     const input = await page.$('#open-file');
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
     await input.uploadFile(join(dir, 'opened.tap'));
     assert.match(await statusAfter(/Listed .* of opened\.tap/), /opened\.tap/);
   } finally {
@@ -352,19 +362,47 @@ test('a loading screen chosen in the options goes on the tape and is shown', asy
   const dir = mkdtempSync(join(tmpdir(), 'tambrix-option-screen-'));
   try {
     writeFileSync(join(dir, 'title.scr'), screen);
-    writeFileSync(join(dir, 'program.bas'), '10 LOAD ""SCREEN$\n');
     await enter('10 LOAD ""SCREEN$\n');
     const before = await conversions(page);
     await (await page.$('#opt-screen')).uploadFile(join(dir, 'title.scr'));
     await waitConverted(page, before);
-    const run = spawnSync(tambrix, ['--diagnostics=gnu', '--screen=title.scr', '--', 'program.bas'], { cwd: dir });
-    assert.equal(run.status, 0, run.stderr.toString());
-    assert.deepEqual((await downloadedBytes('tap')).bytes, new Uint8Array(readFileSync(join(dir, 'program.tap'))));
+    const made = nativeConvertWithFiles('10 LOAD ""SCREEN$\n', ['--screen=title.scr'], { 'title.scr': screen });
+    assert.equal(made.status, 0, made.stderr);
+    assert.deepEqual((await downloadedBytes('tap')).bytes, made.files['program.tap']);
     await compareShot('#screens canvas.screen', referenceScreen(screen), 'option-screen.png');
-    await page.click('#clear-screen');
   } finally {
     rmSync(dir, { recursive: true, force: true });
+    if (await page.$eval('#clear-screen', (b) => !b.hidden)) {
+      const before = await conversions(page);
+      await page.click('#clear-screen');
+      await waitConverted(page, before);
+    }
   }
+});
+
+test('a listing in another character set is converted as its bytes stand', async () => {
+  const bytes = Uint8Array.from([...'10 PRINT "caf'].map((c) => c.charCodeAt(0)).concat([0xe9, 0x22, 0x0a]));
+  const native = nativeConvert(bytes, {}, 'latin1.bas');
+  await dropFile('latin1.bas', bytes);
+  assert.match(await statusAfter(/latin1\.bas/), /no UTF-8 text/);
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && document.body.dataset.current === 'true');
+  assert.equal(await page.$eval('#source', (e) => e.value), '10 PRINT "café"\n');
+  assert.deepEqual(await shownMessages(), gnuMessages(native.stderr));
+  assert.ok((await shownMessages()).some((m) => /code E9h/.test(m.text)), native.stderr);
+});
+
+test('other switches and long options typed as on the command line', async () => {
+  const text = '10 print "lower"\n20 REM x\n';
+  await page.evaluate(() => { document.getElementById('opt-more').value = '-c --dialect=zmakebas'; });
+  await enter(text);
+  const native = nativeConvert(encoder.encode(text), { c: true, dialect: 'zmakebas' });
+  assert.equal(native.status, 0, native.stderr);
+  assert.deepEqual((await downloadedBytes('tap')).bytes, native.files['program.tap']);
+  await page.evaluate(() => { document.getElementById('opt-more').value = '--no-such-option'; });
+  await enter(text);
+  assert.deepEqual(await shownMessages(), gnuMessages(nativeConvert(encoder.encode(text), { 'no-such-option': true }).stderr));
+  await page.evaluate(() => { document.getElementById('opt-more').value = ''; });
+  await enter('10 PRINT 1\n');
 });
 
 test('the listing is drawn as a Spectrum lists it, in the ROM\'s characters', async () => {
@@ -433,29 +471,13 @@ test('the loading screen of a dropped tape is shown as its picture', async () =>
       screen[6144 + row * 32 + column] = ((row + column) % 8) << 3 | (7 - (row % 8)) | (row >= 16 ? 0x40 : 0) | (row === 0 && column === 0 ? 0x80 : 0);
     }
   }
-  const withScreen = runNativeWithScreen(screen);
-  await dropFile('game.tap', withScreen);
-  await statusAfter(/Listed/);
+  const made = nativeConvertWithFiles('10 LOAD ""SCREEN$\n', ['--screen=title.scr'], { 'title.scr': screen });
+  assert.equal(made.status, 0, made.stderr);
+  await dropFile('loading.tap', made.files['program.tap']);
+  await statusAfter(/Listed .* of loading\.tap/);
   await page.waitForSelector('#screens canvas.screen');
   await compareShot('#screens canvas.screen', referenceScreen(screen), 'loading-screen.png');
 });
-
-function runNativeWithScreen(screen) {
-  const dir = mkdtempSync(join(tmpdir(), 'tambrix-screen-'));
-  try {
-    writeFileSync(join(dir, 'title.scr'), screen);
-    writeFileSync(join(dir, 'p.bas'), '10 LOAD ""SCREEN$\n');
-    const run = runNativeIn(dir, ['-q', '--screen=title.scr', 'p.bas']);
-    assert.equal(run, 0);
-    return new Uint8Array(readFileSync(join(dir, 'p.tap')));
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-function runNativeIn(dir, args) {
-  return spawnSync(tambrix, args, { cwd: dir }).status;
-}
 
 test('bad drops give a message and never stop the page', async (t) => {
   const png = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82);
@@ -469,6 +491,7 @@ test('bad drops give a message and never stop the page', async (t) => {
   // 100 MB made in the page itself; the page answers while it is listed,
   // and shows its progress once the work takes a while.
   await page.evaluate(() => {
+    document.getElementById('status').textContent = '';
     window.progressSeen = false;
     new MutationObserver(() => {
       if (!document.getElementById('progress').hidden) window.progressSeen = true;
@@ -491,10 +514,21 @@ test('bad drops give a message and never stop the page', async (t) => {
 test('works offline once loaded and sends nothing', async () => {
   const seen = server.requests.length;
   await page.setOfflineMode(true);
-  await enter('10 PRINT "offline"\n');
-  const got = await downloadedBytes('tap');
-  assert.deepEqual(got.bytes, nativeConvert(encoder.encode('10 PRINT "offline"\n'), {}).files['program.tap']);
-  await page.setOfflineMode(false);
+  try {
+    await enter('10 PRINT "offline"\n');
+    const expected = nativeConvert(encoder.encode('10 PRINT "offline"\n'), {}).files['program.tap'];
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+    // A fresh worker (what Stop makes) and the page itself, opened again.
+    await page.evaluate(() => document.getElementById('stop').click());
+    await enter('10 PRINT "offline"\n');
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
+    await enter('10 PRINT "offline"\n');
+    assert.deepEqual((await downloadedBytes('tap')).bytes, expected);
+  } finally {
+    await page.setOfflineMode(false);
+  }
   assert.equal(server.requests.length, seen, 'no request after loading');
 });
 
@@ -516,6 +550,34 @@ test('keyboard only: Tab reaches the listing and the downloads, Enter downloads'
   assert.ok(existsSync(downloads));
 });
 
+test('axe finds no WCAG 2.1 A or AA fault, with messages, options and pictures shown', async (t) => {
+  // A page of its own: axe is injected, which the page's own policy forbids.
+  const checked = await chromium.browser.newPage();
+  try {
+    await checked.setBypassCSP(true);
+    await checked.setViewport({ width: 1280, height: 900 });
+    await checked.goto(server.origin + '/');
+    await checked.waitForFunction(() => document.body.dataset.ready === 'true');
+    await checked.evaluate(() => {
+      const source = document.getElementById('source');
+      source.value = '10 PRINT "{INK 2}x"\n10 PRINT 1\n20 PRONT 2\n';
+      source.dispatchEvent(new Event('input', { bubbles: true }));
+      document.querySelector('details:not([open])')?.setAttribute('open', '');
+    });
+    await checked.waitForFunction(() => document.querySelectorAll('#messages li').length > 0 &&
+      document.body.dataset.current === 'true');
+    await checked.addScriptTag({ path: join(import.meta.dirname, 'node_modules/axe-core/axe.min.js') });
+    const result = await checked.evaluate(() => window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+    }));
+    const faults = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+    t.diagnostic(`axe: ${result.passes.length} rules pass, ${result.violations.length} fail, ${result.incomplete.length} need a person`);
+    assert.deepEqual(faults, []);
+  } finally {
+    await checked.close();
+  }
+});
+
 test('readable at 200% zoom and on a phone: one column, nothing wider than the screen', async () => {
   const views = [
     { name: 'zoom-200', width: 640, height: 450, deviceScaleFactor: 2 },
@@ -526,7 +588,7 @@ test('readable at 200% zoom and on a phone: one column, nothing wider than the s
     await page.setViewport(view);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█"\n20 PRONT 1\n');
+    await enter('10 PRINT "{INK 2}Hello{INK 0} ▝▘█{A}"\n10 PRINT AT 1,1;"again"\n20 GO TO 10\n');
     const layout = await page.evaluate(() => ({
       scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth,
       columns: getComputedStyle(document.querySelector('main')).gridTemplateColumns.split(' ').length,

@@ -117,3 +117,21 @@ export function nativeList(bytes, options, fileName = 'tape.tap') {
   const args = ['--diagnostics=gnu', ...argumentsOf(options), '--', fileName];
   return runNative(tambrixList, args, fileName, bytes);
 }
+
+// Native conversion of a listing with block files beside it, under the
+// switches given as they stand: exit status, messages and the files made.
+export function nativeConvertWithFiles(text, switches, files) {
+  const dir = mkdtempSync(join(tmpdir(), 'tambrix-web-'));
+  try {
+    writeFileSync(join(dir, 'program.bas'), text);
+    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+    const run = spawnSync(tambrix, ['--diagnostics=gnu', ...switches, '--', 'program.bas'], { cwd: dir });
+    const made = {};
+    for (const name of readdirSync(dir)) {
+      if (name !== 'program.bas' && !(name in files)) made[name] = new Uint8Array(readFileSync(join(dir, name)));
+    }
+    return { status: run.status, stderr: run.stderr.toString('utf8'), files: made };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
