@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lsp/document.h"
+#include "tokeniser/labels.h"
 
 // The settings the command line gives the converter.
 struct CheckSettings {
@@ -77,6 +78,14 @@ struct Analysis {
   // Label mode: the verdicts of the last check, by rewritten text and the
   // state handed to it.
   std::unordered_map<std::string, LabelledVerdict> labelledVerdicts;
+  // Label mode: the last whole reading of the listing (its program lines
+  // with their rewrites), whether it had nothing to say, the state handed
+  // to each program line, and the program line that each text line is
+  // alone (-1: none).
+  LabelledListing listing;
+  bool labelledWhole = false;
+  std::vector<Carry> carryIn;
+  std::vector<int> ownerOfLine;
 };
 
 // Whether the document is read in label mode: as the settings say, or

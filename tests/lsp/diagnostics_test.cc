@@ -235,3 +235,47 @@ TEST(LspDiagnostics, LabelModeWithoutLineNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// After any edit the diagnostics are those of a fresh check of the text:
+// in label mode too, where lines of the same text and state share what
+// the last check found.
+TEST(LspDiagnostics, AfterEditsTheSameAsAFreshCheck) {
+  struct Case {
+    const char* listing;
+    Json range;
+    const char* text;
+    const char* final;
+  };
+  const Case cases[] = {
+      {"# c\n10 PRINT 1\n10 PRINT 1\n10 PRINT 1\n", Range(0, 3, 0, 3), "d",
+       "# cd\n10 PRINT 1\n10 PRINT 1\n10 PRINT 1\n"},
+      {"10 PRINT 1\n20 PLAY \"a\"\n30 PRINT 2\n", Range(1, 3, 1, 7), "LET a=", 
+       "10 PRINT 1\n20 LET a= \"a\"\n30 PRINT 2\n"},
+      {"10 PRINT 1\n20 GO TO 30\n", Range(1, 11, 1, 11), "\n30 STOP", "10 PRINT 1\n20 GO TO 30\n30 STOP\n"},
+      // Label mode, an edit inside one line: the line and those handed
+      // another state are converted again.
+      {"PRINT 1\nPRINT 2\nGO TO 10\n", Range(1, 4, 1, 5), "", "PRINT 1\nPRIN 2\nGO TO 10\n"},
+      {"PRINT 1\nPLAY \"a\"\nPRINT 2\nSPECTRUM\n", Range(1, 0, 1, 4), "PRINT",
+       "PRINT 1\nPRINT \"a\"\nPRINT 2\nSPECTRUM\n"},
+      {"PRINT 1\nPRINT \"a\"\nPRINT 2\n", Range(1, 0, 1, 5), "PLAY",
+       "PRINT 1\nPLAY \"a\"\nPRINT 2\n"},
+      {"@a: PRINT 1\nPRINT 2\nPRINT 2\nGO TO @a\n", Range(1, 6, 1, 7), "3",
+       "@a: PRINT 1\nPRINT 3\nPRINT 2\nGO TO @a\n"},
+      // And edits that change the numbering or the labels: read whole.
+      {"PRINT 1\nPRINT 2\nGO TO 20\n", Range(1, 0, 1, 0), "@b: ",
+       "PRINT 1\n@b: PRINT 2\nGO TO 20\n"},
+      {"PRINT 1\nPRINT 2\nGO TO 20\n", Range(1, 0, 1, 7), "",
+       "PRINT 1\n\nGO TO 20\n"},
+  };
+  for (const Case& c : cases) {
+    std::string symbols = RequestFrame(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+    LspOutcome edited = RunLsp(StartFrames() + OpenFrame(kUri, c.listing) + symbols +
+                               ChangeFrame(kUri, 2, c.range, c.text) + EndFrames());
+    LspOutcome fresh = RunLsp(StartFrames() + OpenFrame(kUri, c.final) + EndFrames());
+    EXPECT_EQ(edited.LastDiagnostics(kUri), fresh.LastDiagnostics(kUri)) << c.listing;
+  }
+}
+
+}  // namespace

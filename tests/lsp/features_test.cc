@@ -47,6 +47,12 @@ TEST(LspFeatures, HoverShowsTargetsBytesEscapesAndTheProgramsSize) {
   EXPECT_EQ(Result(run, 3)["contents"]["value"],
             "`{A}` is the byte 90\n\nProgram: 88 of 41500 bytes");
   EXPECT_EQ(Result(run, 4)["contents"]["value"], "```\nRETURN\n```\n\nProgram: 88 of 41500 bytes");
+  // In label mode too, and a label shows its line.
+  LspOutcome labels = Ask("@a: LET x=0.1\n  GO TO @a\n",
+                          {{"textDocument/hover", At(0, 11)}, {"textDocument/hover", At(1, 9)}});
+  EXPECT_EQ(Result(labels, 1)["contents"]["value"],
+            "`0.1` is stored as `7D 4C CC CC CD`, which a Spectrum holds as 0.10000000000582077");
+  EXPECT_EQ(Result(labels, 2)["contents"]["value"], "`@a` is line 10\n\nProgram: 31 of 41500 bytes");
 }
 
 TEST(LspFeatures, DefinitionReferencesHighlightsAndSymbols) {
