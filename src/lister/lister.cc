@@ -263,6 +263,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
+  // tambrix takes a first line "#!tambrix SWITCHES" for the listing's own.
+  if (settings.switchLine || settings.labels) text.insert(0, "#!tambrix" + switches + "\n");
   // A file of its own gets the whole command that converts it; a name
   // that begins with '-' would be read as a switch.
   if (settings.split) {
@@ -450,7 +452,19 @@ bool ListMedium(const Medium& medium, const std::string& fileName, const ListerS
     }
     const char* place = origin(i).place.c_str();
     if (flag < 0) {
-      Warn(settings, "WARNING - Block %d%s is empty, skipped\n", block.number, place);
+      // A run of empty blocks is one warning: a file of zeros is thousands.
+      size_t last = i;
+      while (last + 1 < tap.blocks.size() && BlockFlag(tap.blocks[last + 1]) < 0 &&
+             origin(last + 1).place.empty() && origin(i).place.empty()) {
+        ++last;
+      }
+      if (last == i) {
+        Warn(settings, "WARNING - Block %d%s is empty, skipped\n", block.number, place);
+      } else {
+        Warn(settings, "WARNING - Blocks %d to %d are empty, skipped\n", block.number,
+             tap.blocks[last].number);
+        i = last;
+      }
     } else if (flag == 0) {
       Warn(settings, "WARNING - Block %d%s is not a program (a header block of %zu bytes), skipped\n",
            block.number, place, block.length);
@@ -470,6 +484,10 @@ bool ListMedium(const Medium& medium, const std::string& fileName, const ListerS
   }
   if (tap.strayBytes > 0 && !settings.blocks) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
+  }
+  if (tap.unreadBytes > 0 && !settings.blocks) {
+    Warn(settings, "WARNING - %zu bytes behind block %zu not read: no tape holds more blocks\n",
+         tap.unreadBytes, MAX_TAP_BLOCKS);
   }
   if (tally.utf8Refused > 0) {
     Warn(settings,
@@ -496,6 +514,7 @@ bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; 
 bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
 bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
 bool SetLabels(ListerCommandLine& cl, const char*) { return cl.settings.labels = true; }
+bool SetSwitchLine(ListerCommandLine& cl, const char*) { return cl.settings.switchLine = true; }
 bool SetRenumber(ListerCommandLine& cl, const char*) {
   return cl.settings.labels = cl.settings.renumber = true;
 }
@@ -526,6 +545,9 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
      SetRenumber},
+    {"switch-line", OptionValue::NONE, nullptr,
+     "the listing begins with #!tambrix and its switches (always with --labels)",
+     SetSwitchLine},
     {"damaged", OptionValue::NONE, nullptr,
      "list a misread recording's program, warning of lines that may be wrong",
      SetDamaged},

@@ -147,6 +147,41 @@ TEST(ZmakebasDialect, WithoutTheOptionEscapesAreNoEscapes) {
   EXPECT_EQ(Lines(r.Tap()), std::vector<std::string>{"10: F5 22 5C 61 22 0D"});
 }
 
+struct LookalikeCase {
+  const char* listing;
+  std::string out;  // the warning, on standard output
+};
+
+// Without the option one warning names the first escape of zmakebas's.
+const LookalikeCase kLookalikes[] = {
+    {"10 PRINT \"{INK 2}\": REM C:\\\n20 PRINT \"\\{16}\\{2}x\",\"\\a\"\n",
+     "WARNING - Line 20 holds \"\\{16}\", an escape of zmakebas's: convert it with "
+     "--dialect=zmakebas\nWARNING - Unexpandable sequence \"{2}\" in line 20\n"},
+    {"10 PRINT \"\\::\"\n20 PRINT \"\\*\"\n",
+     "WARNING - Line 10 holds \"\\::\", an escape of zmakebas's: convert it with "
+     "--dialect=zmakebas\n"},
+    {"10 PRINT \"\\U\"\n",
+     "WARNING - Line 10 holds \"\\U\", an escape of zmakebas's: convert it with "
+     "--dialect=zmakebas\n"},
+    {"10 PRINT \"a\\b\" \n", "WARNING - Line 10 holds \"\\b\", an escape of zmakebas's: "
+                             "convert it with --dialect=zmakebas\n"},
+    {"10 PRINT \"\\\\ \\z \\9\"\n", ""},  // no escape of zmakebas's
+};
+
+TEST(ZmakebasDialect, ALookalikeGetsOneWarning) {
+  for (const LookalikeCase& c : kLookalikes) {
+    RunOutcome r = RunTambrix(c.listing, {"-q", "prog.bas"});
+    EXPECT_EQ(r.exitStatus, 0) << c.listing;
+    EXPECT_EQ(r.out, c.out) << c.listing;
+    RunOutcome quiet = RunTambrix(c.listing, {"-q", "-w", "prog.bas"});
+    EXPECT_EQ(quiet.out, "") << c.listing;
+  }
+  RunOutcome gnu = RunTambrix("10 PRINT \"\\a\"\n", {"--diagnostics=gnu", "prog.bas"});
+  EXPECT_EQ(gnu.err,
+            "prog.bas:1:11: warning: Line 10 holds \"\\a\", an escape of zmakebas's: convert it "
+            "with --dialect=zmakebas\n");
+}
+
 TEST(ZmakebasDialect, AnUnknownDialectIsRefused) {
   RunOutcome r = RunTambrix("10 STOP\n", {"--dialect=bas2txt", "prog.bas"});
   EXPECT_EQ(r.exitStatus, 1);

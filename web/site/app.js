@@ -115,7 +115,10 @@ function options() {
   if ($('opt-nocheck').checked) chosen.n = true;
   if ($('opt-nowarn').checked) chosen.w = true;
   if ($('opt-labels').checked) chosen.labels = true;
-  if (loadingScreen) chosen.screen = { data: loadingScreen.bytes, fileName: loadingScreen.name };
+  if (loadingScreen) {
+    chosen.screen = { data: loadingScreen.bytes, fileName: loadingScreen.name };
+    if (loadingScreen.blockName !== undefined) chosen.screen.name = loadingScreen.blockName;
+  }
   // The rest as the module takes the command line's words: -X... is the
   // switch X, --name=value the long option.
   for (const word of shellWords($('opt-more').value)) {
@@ -468,17 +471,31 @@ async function takeFile(file) {
   }
   listingFile = file.name.replace(/\.[^./]*$/, '') + '.bas';
   rawListing = null;
+  imageMessages = result.messages;
   source.value = result.listing;
   applySwitches(result.switches);
   const screens = Object.entries(result.files)
     .filter(([, bytes]) => bytes.length === SCREEN_BYTES)
     .map(([name, bytes]) => ({ name: name.replace(/^blocks\//, ''), bytes }));
   showScreens(screens);
+  // The lister's command for the whole tape names the block files it wrote
+  // here: a loading screen among them becomes the page's, so the download
+  // rebuilds the tape; the command itself is for a shell, not this page.
+  loadingScreen = null;
+  $('clear-screen').hidden = true;
+  const rebuild = result.messages.find((m) => m.severity === 'note' && /^tambrix .* blocks\//.test(m.text));
+  if (rebuild) {
+    imageMessages = imageMessages.filter((m) => m !== rebuild);
+    const screen = shellWords(rebuild.text).map((w) => /^--screen=(blocks\/[^:]+)(?::(.*))?$/.exec(w)).find(Boolean);
+    if (screen && result.files[screen[1]]) {
+      loadingScreen = { name: screen[1].slice(7), bytes: result.files[screen[1]], blockName: screen[2] };
+      $('clear-screen').hidden = false;
+    }
+  }
   const count = result.programs.length;
   say(`Listed ${count} program${count === 1 ? '' : 's'} of ${file.name}` +
       (result.switches ? `: tambrix ${result.switches}` : '') +
       (result.exitStatus === 3 ? ' (not everything comes back the same)' : '') + '.');
-  imageMessages = result.messages;
   await convertNow({ keepStatus: true });
 }
 

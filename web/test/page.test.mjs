@@ -325,6 +325,31 @@ function droppedImages() {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+  // A 48K snapshot with the program where BASIC keeps it (PROG at 23755,
+  // VARS behind it, an empty variables area), and what snapconv makes of it.
+  const program = tape.subarray(24 + 3, tape.length - 1);
+  const memory = new Uint8Array(49152);
+  const word = (address, value) => { memory[address - 16384] = value & 0xff; memory[address - 16383] = value >> 8; };
+  memory.set(program, 23755 - 16384);
+  const vars = 23755 + program.length;
+  memory[vars - 16384] = 0x80;
+  word(23635, 23755);
+  word(23627, vars);
+  word(23641, vars + 1);
+  const sna = new Uint8Array(27 + 49152);
+  sna[24] = 0xff;  // the stack pointer, 0xFF00
+  sna.set(memory, 27);
+  images.push(['game.sna', sna]);
+  const snapshots = mkdtempSync(join(tmpdir(), 'tambrix-snapshots-'));
+  try {
+    writeFileSync(join(snapshots, 'game.sna'), sna);
+    for (const kind of ['z80', 'szx']) {
+      const made = spawnSync('snapconv', ['game.sna', `game.${kind}`], { cwd: snapshots });
+      if (made.status === 0) images.push([`game.${kind}`, new Uint8Array(readFileSync(join(snapshots, `game.${kind}`)))]);
+    }
+  } finally {
+    rmSync(snapshots, { recursive: true, force: true });
+  }
   // The other media tambrix writes, where this build writes them.
   for (const format of ['wav', 'plus3dos', 'dsk', 'trd', 'scl', 'mdr']) {
     const made = nativeConvert(encoder.encode(text), { a: 20, s: 'DROP', format });
@@ -341,7 +366,10 @@ test('every dropped image comes out as tambrix-list lists it, or with its messag
       const before = await conversions(page);
       await dropFile(name, bytes);
       const status = await statusAfter(new RegExp(name.replace('.', '\\.') + '.*(Listed|no listing)|Listed .* of ' + name.replace('.', '\\.')));
-      const expected = gnuMessages(native.stderr);
+      // The page asks for the blocks as files (for the screens among them)
+      // and keeps the lister's shell command for them to itself.
+      const expected = gnuMessages(native.stderr)
+        .filter((m) => !(m.severity === 'note' && /^tambrix .* blocks\//.test(m.text)));
       if (native.status === 1) {
         assert.match(status, /no listing/);
         assert.deepEqual(await shownMessages(), expected);
@@ -446,6 +474,7 @@ test('the OpenSE layout is what the emulated Spectrum with that ROM lists', { sk
   await page.select('#layout', 'opense');
   await enter(SPACING_LISTING);
   const pageRows = (await page.$eval('#listing-text', (e) => e.textContent)).split('\n').map((r) => r.trimEnd());
+  await (await page.$('#spectrum-section')).screenshot({ path: join(shots, 'opense-layout.png') });
   await page.select('#layout', 'sinclair');
   t.diagnostic('the emulated Spectrum\'s LIST, and the page\'s rows:');
   for (let i = 0; i < pageRows.length; ++i) t.diagnostic(`  |${spectrumRows[i].padEnd(32)}|  |${pageRows[i].padEnd(32)}|`);
@@ -477,6 +506,13 @@ test('the loading screen of a dropped tape is shown as its picture', async () =>
   await statusAfter(/Listed .* of loading\.tap/);
   await page.waitForSelector('#screens canvas.screen');
   await compareShot('#screens canvas.screen', referenceScreen(screen), 'loading-screen.png');
+  await page.screenshot({ path: join(shots, 'page-dropped-tape.png'), fullPage: true });
+  // The screen is the page's loading screen now: the download is the tape dropped.
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && document.body.dataset.current === 'true');
+  assert.deepEqual((await downloadedBytes('tap')).bytes, made.files['program.tap']);
+  const before = await conversions(page);
+  await page.click('#clear-screen');
+  await waitConverted(page, before);
 });
 
 test('bad drops give a message and never stop the page', async (t) => {
