@@ -75,9 +75,27 @@ std::string EditMessage(int version, int line, bool add) {
                               {"contentChanges", {{{"range", range}, {"text", add ? " " : ""}}}}}}});
 }
 
-void StartServer(Server& server, bool whole) {
+// The same lines without their numbers, for label mode (numbered from 0
+// in steps of 1, so that 10,000 lines fit).
+std::string LabelledListing() {
+  std::string numbered = LargeListing(), text;
+  for (size_t at = 0; at < numbered.size();) {
+    size_t end = numbered.find('\n', at);
+    size_t blank = numbered.find(' ', at);
+    text.append(numbered, blank + 1, end - blank);
+    at = end + 1;
+  }
+  return text;
+}
+
+void StartServer(Server& server, bool whole, bool labels = false) {
   server.outFd = open("/dev/null", O_WRONLY);
   server.settings.wholeDocument = whole;
+  if (labels) {
+    server.settings.labels = CheckSettings::Labels::ON;
+    server.settings.labelStart = 0;
+    server.settings.labelStep = 1;
+  }
   HandleMessage(server, Message({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
                                  {"params", {{"capabilities", Json::object()}}}}));
   HandleMessage(server, Message({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", Json::object()}}));
@@ -111,10 +129,10 @@ BENCHMARK(BM_LspFirstDiagnostics)->Unit(benchmark::kMillisecond);
 
 // 1,000 edits at random lines, each timed alone; the counters give the
 // median and the 90th percentile in microseconds.
-void Edits(benchmark::State& state, bool whole) {
-  std::string listing = LargeListing();
+void Edits(benchmark::State& state, bool whole, bool labels = false) {
+  std::string listing = labels ? LabelledListing() : LargeListing();
   Server server;
-  StartServer(server, whole);
+  StartServer(server, whole, labels);
   HandleMessage(server, OpenMessage(listing));
   Publish(server);
   std::mt19937 random(17);
@@ -143,6 +161,10 @@ BENCHMARK(BM_LspOneCharacterEdit)->Iterations(500)->Unit(benchmark::kMicrosecond
 
 void BM_LspOneCharacterEditWholeDocument(benchmark::State& state) { Edits(state, true); }
 BENCHMARK(BM_LspOneCharacterEditWholeDocument)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// Label mode: the same edits in the same lines written without numbers.
+void BM_LspOneCharacterEditLabelMode(benchmark::State& state) { Edits(state, false, true); }
+BENCHMARK(BM_LspOneCharacterEditLabelMode)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 // Resident memory per byte of open text, beyond what the first document
 // brings (the server's buffers and tables): the slope from one open copy of

@@ -21,6 +21,8 @@ _tambrix_options()
                 '=') printf '%s\n' "$name=" ;;
                 *) printf '%s\n' "$name" "$name=" ;;
             esac
+        elif [[ $line =~ ^[[:space:]]+--[[:space:]] ]]; then
+            printf '%s\n' --
         fi
     done < <("$program" --help 2>/dev/null </dev/null)
 }

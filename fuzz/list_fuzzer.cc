@@ -65,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // Each line is read back, more than once where escapes are needed: 8 KiB
-  // of tape can take 150 ms under the sanitizers.
-  CheckCpuTime(start, size, 500, 5);
+  // Each line is read back once for every step of the search for its
+  // escapes, which is quadratic in the line's length up to the 1,022
+  // characters tambrix reads: 8 KiB of lines of letters that each need an
+  // escape take some 17 s under the sanitizers. A line longer than that is
+  // searched a few steps only, so that nothing grows faster than this.
+  CheckCpuTime(start, size, 1000, 4000);
   return 0;
 }

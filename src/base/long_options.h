@@ -64,4 +64,6 @@ void PrintLongOptions(const LongOption<Context> (&table)[N], FILE* out) {
     std::fprintf(out, "       %-*s  %s\n", static_cast<int>(width), shown[i].c_str(),
                  table[i].help);
   }
+  std::fprintf(out, "       %-*s  %s\n", static_cast<int>(width), "--",
+               "ends the switches: every later argument is a file name");
 }

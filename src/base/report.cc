@@ -158,6 +158,7 @@ void PrintFileMessage(const std::string& file, const std::string& plainText) {
 
 void ReportWarning(RunState& run, const char* format, ...) {
   if (run.settings.noWarnings) return;
+  ++run.diagnostics.warnings;
   va_list args;
   va_start(args, format);
   Emit(run, run.messageStream, format, args);

@@ -32,6 +32,7 @@ struct RunSettings {
   // (tokeniser/zmakebas_dialect.h); the usual conversion then drops the
   // blanks outside strings and REM text and reads 0x1F as a hex number.
   bool zmakebas = false;
+  bool fatalWarnings = false;  // --fatal-warnings: a warning makes the status 1
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.
   bool gnuDiagnostics = false;
@@ -58,6 +59,11 @@ struct ConversionState {
   bool conversionOk = true;  // false once an error stopped the conversion
   bool readFailed = false;   // the source could not be read to its end
   int previousLineNumber = -1;
+  bool zmakebasEscapeSeen = false;  // its one warning was given
+  int blocksBehind = 0;  // the tape's blocks behind the program, for the summary
+  // The start of the source that was read to look for a switch line, for
+  // the line loop to read first.
+  std::string sourceHead;
 };
 
 // Where in the current line a message is about, in whichever form of the
@@ -80,6 +86,7 @@ struct DiagnosticState {
   std::string fileName;  // the source as given, "<stdin>" for '-'
   Spot spot;             // set by the tokenising parts as they go
   std::vector<PendingMessage> pending;
+  int warnings = 0;  // given, not suppressed by -w
 };
 
 struct RunState {

@@ -13,6 +13,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
 #include "media/blocks.h"
@@ -127,6 +128,10 @@ bool SetAutostart(CommandLine& cl, const char* value) {
   return true;
 }
 
+bool SetFatalWarnings(CommandLine& cl, const char*) {
+  return cl.run->settings.fatalWarnings = true;
+}
+
 bool SetDiagnostics(CommandLine& cl, const char* value) {
   return ParseDiagnosticsValue(value, cl.run->settings.gnuDiagnostics);
 }
@@ -206,6 +211,9 @@ constexpr LongOption<CommandLine> kLongOptions[] = {
     {"boot", OptionValue::NONE, nullptr,
      "dsk, trd, scl, mdr: the program is the file the machine starts (DISK, boot, run)",
      AskBoot},
+    {"fatal-warnings", OptionValue::NONE, nullptr,
+     "any warning makes the exit status 1 (the output is written all the same)",
+     SetFatalWarnings},
     {"dialect", OptionValue::REQUIRED, "zmakebas|tambrix",
      "zmakebas: the listing as zmakebas reads it (escapes, any case, its labels)",
      SetDialect},
@@ -387,6 +395,10 @@ void PrintSummary(RunState& run) {
   if (state.conversionOk) {
     std::fprintf(run.messageStream, "Done! Listing contains %d %s.\n", state.sourceLineCount,
                 Plural(state.sourceLineCount));
+    if (state.blocksBehind > 0) {
+      std::fprintf(run.messageStream, "The tape holds %d block%s behind the program.\n",
+                   state.blocksBehind, state.blocksBehind == 1 ? "" : "s");
+    }
   } else {
     // A read error stops after the lines read; a bad line was counted.
     int done = state.readFailed ? state.sourceLineCount : state.sourceLineCount - 1;
@@ -411,8 +423,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-int TambrixMain(int argc, const char* const* argv) {
-  RunState run;
+namespace {
+
+int ConvertAsTold(RunState& run, int argc, const char* const* argv) {
   // Messages about the command line name the program.
   run.diagnostics.fileName = "tambrix";
   CommandLine cl = ParseCommandLine(run, argc, argv);
@@ -472,6 +485,10 @@ int TambrixMain(int argc, const char* const* argv) {
     ReportSystemError(run, "ERROR - Cannot open source file");
     return 1;
   }
+  if (!TakeListingSwitches(run, cl, argc, argv, source)) {
+    CloseUnlessStandard(source);
+    return 1;
+  }
   // Creating the output would empty the source if the two are one file;
   // standard output appending to it would spoil it.
   struct stat outputStat;
@@ -507,6 +524,7 @@ int TambrixMain(int argc, const char* const* argv) {
     CloseUnlessStandard(source);
     return 1;
   }
+  run.conversion.blocksBehind = static_cast<int>(blocks.size());
   if (cl.format != MediumFormat::TAP) {
     int status = ConvertToMedium(run, cl, source, outputName, blocks);
     CloseUnlessStandard(source);
@@ -576,4 +594,14 @@ int TambrixMain(int argc, const char* const* argv) {
     return 1;
   }
   return run.conversion.conversionOk ? 0 : 1;
+}
+
+}  // namespace
+
+int TambrixMain(int argc, const char* const* argv) {
+  RunState run;
+  int status = ConvertAsTold(run, argc, argv);
+  // The output is whole all the same; only the status tells.
+  if (status == 0 && run.settings.fatalWarnings && run.diagnostics.warnings > 0) return 1;
+  return status;
 }

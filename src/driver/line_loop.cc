@@ -29,6 +29,18 @@ struct LineReader {
   bool failed = false;
   bool atStart = true;
 
+  // Bytes read before the loop began, taken as the source's start.
+  void Prime(std::string& head) {
+    if (head.empty()) return;
+    if (buffer.size() < head.size()) buffer.resize(head.size());
+    std::memcpy(buffer.data(), head.data(), head.size());
+    pos = 0;
+    end = head.size();
+    if (atStart && end >= 3 && std::memcmp(buffer.data(), "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    atStart = false;
+    head.clear();
+  }
+
   bool Refill() {
     end = std::fread(buffer.data(), 1, buffer.size(), source);
     pos = 0;
@@ -155,6 +167,22 @@ struct LineBuffers {
   }
 };
 
+// A listing written for zmakebas reads without an error here, but not as
+// its author meant (\{16} is hex 16, AT): one warning names the first of
+// its escapes.
+void WarnOfZmakebasEscape(RunState& run, const char* raw, int lineNumber) {
+  size_t length;
+  size_t at = FindZmakebasEscape(raw, length);
+  if (at == SIZE_MAX) return;
+  run.conversion.zmakebasEscapeSeen = true;
+  std::string escape(raw + at, length);
+  SetSpot(run, Spot::RAW, at);
+  ReportWarning(run,
+                "WARNING - Line %d holds \"%s\", an escape of zmakebas's: convert it with "
+                "--dialect=zmakebas\n",
+                lineNumber, escape.c_str());
+}
+
 // Pre-processes, tokenises, checks and writes one raw line (appending its
 // record to program, if given). False when the conversion stops (message
 // printed); a skipped empty line goes on.
@@ -183,6 +211,9 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
     std::fprintf(run.messageStream, "\rConverting line %4d -> %4d\r",
                  state.sourceLineCount, lineNumber);
     std::fflush(run.messageStream);
+  }
+  if (!run.settings.zmakebas && !state.zmakebasEscapeSeen) {
+    WarnOfZmakebasEscape(run, place.raw, lineNumber);
   }
   LineBody& body = buffers.body;
   body.clear();
@@ -249,6 +280,7 @@ template <typename Listing>
 void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
                          std::vector<uint8_t>* program) {
   LineReader reader{source};
+  reader.Prime(run.conversion.sourceHead);
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   ConversionState& state = run.conversion;
@@ -316,6 +348,7 @@ void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output
     return;
   }
   LineReader reader{source};
+  reader.Prime(run.conversion.sourceHead);
   std::vector<char> line;
   line.reserve(MAX_READ + 1);
   LineBuffers buffers;

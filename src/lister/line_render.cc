@@ -712,12 +712,40 @@ size_t PieceAt(const std::vector<Piece>& pieces, size_t offset) {
   return pieces.empty() ? 0 : pieces.size() - 1;
 }
 
+// tambrix reads at most 1023 characters of a line, its line end included.
+bool TooLongToRead(size_t listingLineLength) { return listingLineLength + 1 >= 1024; }
+
+// A line longer than tambrix reads never comes back, and each step of the
+// search reads all of it back: on a line that fills a tape's block, one
+// step for each piece would take hours. After this many steps the rest of
+// such a line is escaped at once.
+constexpr int kStepsOnAnOverlongLine = 16;
+
+// Every piece from `from` on at its most escaped level.
+void EscapeTheRest(std::vector<Piece>& pieces, size_t from) {
+  for (size_t i = from; i < pieces.size(); ++i) {
+    if (!pieces[i].fixed) pieces[i].level = pieces[i].maxLevel;
+  }
+}
+
 // Escapes more, one piece at a time, as long as that gets more of the line
 // right; each step must move the first difference on, so this ends.
 Attempt Search(std::vector<Piece>& pieces, const std::string& numberText,
                const std::string& target) {
   Attempt best = Evaluate(pieces, numberText, target);
+  // Escapes only lengthen the text.
+  const bool overlong = TooLongToRead(numberText.size() + 1 + best.text.size());
+  int steps = 0;
   while (best.score != SIZE_MAX && !pieces.empty()) {
+    if (overlong && ++steps > kStepsOnAnOverlongLine) {
+      std::vector<int> levels;
+      for (const Piece& p : pieces) levels.push_back(p.level);
+      EscapeTheRest(pieces, PieceAt(pieces, best.score));
+      Attempt escaped = Evaluate(pieces, numberText, target);
+      if (escaped.score > best.score) return escaped;
+      for (size_t i = 0; i < pieces.size(); ++i) pieces[i].level = levels[i];
+      return best;
+    }
     long at = static_cast<long>(PieceAt(pieces, best.score));
     // The piece at the difference, then its neighbours: a name can swallow
     // the keyword behind it, a number the letter behind it.
@@ -782,8 +810,7 @@ LineListing ListLine(int lineNumber, const uint8_t* body, size_t size, bool utf8
   // The text holds UTF-8 characters: the targets' offsets are those of
   // that text.
   bool characters = false;
-  // tambrix reads at most 1023 characters, the line end included.
-  auto tooLong = [](const std::string& text) { return text.size() + 1 >= 1024; };
+  auto tooLong = [](const std::string& text) { return TooLongToRead(text.size()); };
   if (utf8 && best.rebuilt.ok) {
     // The characters are read back all the same: a tambrix that reads no
     // UTF-8, or a line that '£' (two bytes for one) pushes over the limit,

@@ -263,6 +263,8 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
+  // tambrix takes a first line "#!tambrix SWITCHES" for the listing's own.
+  if (settings.switchLine || settings.labels) text.insert(0, "#!tambrix" + switches + "\n");
   // A file of its own gets the whole command that converts it; a name
   // that begins with '-' would be read as a switch.
   if (settings.split) {
@@ -496,6 +498,7 @@ bool SetVersion(ListerCommandLine& cl, const char*) { return cl.version = true; 
 bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = true; }
 bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
 bool SetLabels(ListerCommandLine& cl, const char*) { return cl.settings.labels = true; }
+bool SetSwitchLine(ListerCommandLine& cl, const char*) { return cl.settings.switchLine = true; }
 bool SetRenumber(ListerCommandLine& cl, const char*) {
   return cl.settings.labels = cl.settings.renumber = true;
 }
@@ -526,6 +529,9 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
      SetRenumber},
+    {"switch-line", OptionValue::NONE, nullptr,
+     "the listing begins with #!tambrix and its switches (always with --labels)",
+     SetSwitchLine},
     {"damaged", OptionValue::NONE, nullptr,
      "list a misread recording's program, warning of lines that may be wrong",
      SetDamaged},

@@ -29,6 +29,10 @@ struct ListerSettings {
   // --damaged: a program whose blocks were misread from a recording is
   // still listed, each line that may be wrong with a warning.
   bool damaged = false;
+  // --switch-line (and always with --labels): the listing begins with a
+  // line "#!tambrix SWITCHES", which tambrix reads, so that it carries its
+  // autostart, name and mode through a pipe.
+  bool switchLine = false;
 };
 
 // One program's listing.

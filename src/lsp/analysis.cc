@@ -77,7 +77,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 
 bool IsEndOfText(const Document& document, size_t index) {
   const TextLine& line = document.lines[index];
-  return index + 1 == document.lines.size() && index > 0 && line.text.empty() &&
+  return index + 1 == document.lines.size() && line.text.empty() &&
          line.ending == Ending::NONE;
 }
 
@@ -177,29 +177,151 @@ void RecheckNumbered(Document& document, Analysis& analysis, bool everything) {
   CheckProgramSize(run, document, analysis);
 }
 
+size_t LineOf(const Document& document, int textLine) {
+  size_t index = textLine > 0 ? static_cast<size_t>(textLine - 1) : 0;
+  return std::min(index, document.lines.size() - 1);
+}
+
+// What the conversion of label mode's program lines shares.
+struct LabelledRun {
+  RunState run;
+  LineCheckBuffers buffers;
+  LineVerdict verdict;
+  std::string text;
+  // The verdicts of this check, kept for the next (null: none kept).
+  std::unordered_map<std::string, LabelledVerdict>* verdicts = nullptr;
+};
+
+// Converts one program line of label mode, the run handing its state on,
+// and puts its messages and literal targets on its text lines; with
+// `labelUses`, also the labels it uses.
+void ConvertLabelledLine(Document& document, Analysis& analysis, LabelledLine& labelled,
+                         LabelledRun& r, bool labelUses) {
+  RunState& run = r.run;
+  size_t first = LineOf(document, labelled.origin.textLine);
+  analysis.programNumberOfLine[first] = labelled.number;
+  run.lineOrigin = &labelled.origin;
+  run.conversion.sourceLineCount = labelled.origin.textLine;
+  SetSpot(run, Spot::NONE, 0);
+  bool rewritten = RewriteLabelledLine(run, analysis.listing, labelled, r.text);
+  auto place = [&](size_t column) -> SourcePosition {
+    return column > 0 ? MapToSource(labelled.origin, column - 1)
+                      : SourcePosition{labelled.origin.textLine, 0};
+  };
+  LineCheck& head = document.lines[first].check;
+  head.lineNumber = labelled.number;
+  if (!rewritten) {
+    for (PendingMessage& message : run.diagnostics.pending) {
+      size_t column = message.spot.space == Spot::RAW ? message.spot.index + 1 : 0;
+      SourcePosition at = place(column);
+      document.lines[LineOf(document, at.textLine)].check.messages.push_back(
+          {std::move(message.text), static_cast<size_t>(at.column), {}});
+    }
+    run.diagnostics.pending.clear();
+    run.lineOrigin = nullptr;
+    head.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
+                run.conversion.previousLineNumber};
+    head.ok = false;
+    head.recordBytes = 0;
+    return;
+  }
+  // The same rewritten text, handed the same state, gives the same
+  // verdict: most lines are taken from the last check.
+  Carry in{run.requirements.machineMode, run.requirements.deviceRequirement,
+           run.conversion.previousLineNumber};
+  std::string key = r.text;
+  key.append(reinterpret_cast<const char*>(&in), sizeof in);
+  LabelledVerdict found;
+  auto known = analysis.labelledVerdicts.find(key);
+  if (r.verdicts && known != analysis.labelledVerdicts.end()) {
+    // Copied: lines of the same text and state share one entry.
+    found = known->second;
+    run.requirements = {found.out.machineMode, found.out.deviceRequirement};
+    run.conversion.previousLineNumber = found.out.previousLineNumber;
+  } else {
+    CheckTextLine(run, r.text.c_str(), r.text.size(), labelled.origin.textLine, r.buffers,
+                  r.verdict);
+    found.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
+                 run.conversion.previousLineNumber};
+    found.ok = r.verdict.ok;
+    found.recordBytes = r.verdict.ok ? static_cast<uint32_t>(r.verdict.body.size() + 4) : 0;
+    found.messages = std::move(r.verdict.messages);
+    if (r.verdict.lineNumber >= 0) ScanReferences(r.verdict.body, r.buffers.maps, found.references);
+  }
+  run.lineOrigin = nullptr;
+  head.out = found.out;
+  head.ok = found.ok;
+  head.recordBytes = found.recordBytes;
+  bool hinted = false;
+  for (LineMessage message : found.messages) {
+    SourcePosition at = place(message.column);
+    TextLine& target = document.lines[LineOf(document, at.textLine)];
+    message.column = static_cast<size_t>(at.column);
+    if (!hinted && message.plain.compare(0, 5, "ERROR") == 0) {
+      message.hints = HintsFor(run, message.plain, target.text, message.column);
+      hinted = true;
+    }
+    target.check.messages.push_back(std::move(message));
+  }
+  for (LineReference reference : found.references) {
+    SourcePosition at = place(reference.column + 1);
+    size_t index = LineOf(document, at.textLine);
+    const std::string& written = document.lines[index].text;
+    size_t column = at.column > 0 ? static_cast<size_t>(at.column - 1) : 0;
+    // A label used as a target is the label's, not a literal's.
+    if (column < written.size() && written[column] == '@') continue;
+    reference.column = static_cast<uint32_t>(column);
+    document.lines[index].check.references.push_back(reference);
+  }
+  if (r.verdicts) r.verdicts->emplace(std::move(key), std::move(found));
+  if (!labelUses) return;
+  // The labels this line uses, at the '@' as written.
+  for (const TextEdit& edit : labelled.origin.edits) {
+    if (edit.before < 2 || edit.position >= labelled.text.size() ||
+        labelled.text[edit.position] != '@') {
+      continue;
+    }
+    std::string name = labelled.text.substr(edit.position + 1, edit.before - 1);
+    auto info = std::lower_bound(
+        analysis.labels.begin(), analysis.labels.end(), name,
+        [](const LabelInfo& a, const std::string& n) { return a.name < n; });
+    if (info == analysis.labels.end() || info->name != name) continue;
+    // The edit's position is in the joined text; its text line is where
+    // the rewrite's first byte for it maps.
+    SourcePosition at{labelled.origin.textLine, static_cast<int>(edit.position + 1)};
+    for (size_t k = 0; k < labelled.origin.continuations.size(); ++k) {
+      if (edit.position >= labelled.origin.continuations[k]) {
+        at = {labelled.origin.textLine + static_cast<int>(k) + 1,
+              static_cast<int>(edit.position - labelled.origin.continuations[k] + 1)};
+      }
+    }
+    info->uses.push_back({LineOf(document, at.textLine), static_cast<uint32_t>(at.column - 1),
+                          static_cast<uint32_t>(edit.before), false});
+  }
+}
+
 // Label mode reads the listing as a whole: its numbering, its labels and
 // its continued lines reach across lines.
 void RecheckLabelled(Document& document, Analysis& analysis) {
-  RunState run = MakeRun(analysis.settings, true);
+  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}, nullptr};
+  RunState& run = r.run;
   analysis.documentLevel.clear();
   analysis.labels.clear();
+  analysis.labelledWhole = false;
   analysis.programNumberOfLine.assign(document.lines.size(), -1);
   for (TextLine& line : document.lines) {
     line.check = LineCheck{};
     line.check.valid = true;
   }
-  auto lineOf = [&](int textLine) -> size_t {
-    size_t index = textLine > 0 ? static_cast<size_t>(textLine - 1) : 0;
-    return std::min(index, document.lines.size() - 1);
-  };
   auto hold = [&](int textLine, size_t column) {
     for (PendingMessage& message : run.diagnostics.pending) {
-      document.lines[lineOf(textLine)].check.messages.push_back(
+      document.lines[LineOf(document, textLine)].check.messages.push_back(
           {std::move(message.text), column, {}});
     }
     run.diagnostics.pending.clear();
   };
-  LabelledListing listing;
+  LabelledListing& listing = analysis.listing;
+  listing = LabelledListing{};
   bool ok = true;
   std::string raw;
   for (size_t i = 0; ok && i < document.lines.size(); ++i) {
@@ -222,104 +344,128 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
     hold(listing.fault.textLine, static_cast<size_t>(listing.fault.column));
     return;
   }
+  // The edits of single lines can take the fast way only when the first
+  // pass had nothing to say.
+  bool quiet = run.diagnostics.pending.empty();
   hold(0, 0);
   for (const auto& [name, definition] : listing.labels) {
     LabelInfo info;
     info.name = name;
     info.number = definition.number;
-    info.definition = {lineOf(definition.where.textLine),
+    info.definition = {LineOf(document, definition.where.textLine),
                        static_cast<uint32_t>(definition.where.column > 0 ? definition.where.column - 1 : 0),
                        static_cast<uint32_t>(name.size() + 1), false};
     analysis.labels.push_back(std::move(info));
   }
   std::sort(analysis.labels.begin(), analysis.labels.end(),
             [](const LabelInfo& a, const LabelInfo& b) { return a.name < b.name; });
-  LineCheckBuffers buffers;
-  LineVerdict verdict;
-  std::string text;
-  for (LabelledLine& labelled : listing.lines) {
-    size_t first = lineOf(labelled.origin.textLine);
-    analysis.programNumberOfLine[first] = labelled.number;
-    run.lineOrigin = &labelled.origin;
-    run.conversion.sourceLineCount = labelled.origin.textLine;
-    SetSpot(run, Spot::NONE, 0);
-    bool rewritten = RewriteLabelledLine(run, listing, labelled, text);
-    auto place = [&](size_t column) -> SourcePosition {
-      return column > 0 ? MapToSource(labelled.origin, column - 1)
-                        : SourcePosition{labelled.origin.textLine, 0};
-    };
-    LineCheck& head = document.lines[first].check;
-    head.lineNumber = labelled.number;
-    if (!rewritten) {
-      for (PendingMessage& message : run.diagnostics.pending) {
-        size_t column = message.spot.space == Spot::RAW ? message.spot.index + 1 : 0;
-        SourcePosition at = place(column);
-        document.lines[lineOf(at.textLine)].check.messages.push_back(
-            {std::move(message.text), static_cast<size_t>(at.column), {}});
-      }
-      run.diagnostics.pending.clear();
-      run.lineOrigin = nullptr;
-      continue;
+  // This check's verdicts, kept for the next; those no line has now go.
+  std::unordered_map<std::string, LabelledVerdict> verdicts;
+  verdicts.reserve(listing.lines.size());
+  r.verdicts = &verdicts;
+  analysis.carryIn.clear();
+  analysis.ownerOfLine.assign(document.lines.size(), -1);
+  for (size_t k = 0; k < listing.lines.size(); ++k) {
+    LabelledLine& labelled = listing.lines[k];
+    analysis.carryIn.push_back({run.requirements.machineMode, run.requirements.deviceRequirement,
+                                run.conversion.previousLineNumber});
+    if (labelled.origin.continuations.empty()) {
+      analysis.ownerOfLine[LineOf(document, labelled.origin.textLine)] = static_cast<int>(k);
     }
-    CheckTextLine(run, text.c_str(), text.size(), labelled.origin.textLine, buffers, verdict);
-    run.lineOrigin = nullptr;
-    head.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
-                run.conversion.previousLineNumber};
-    head.ok = verdict.ok;
-    head.recordBytes = verdict.ok ? static_cast<uint32_t>(verdict.body.size() + 4) : 0;
-    bool hinted = false;
-    for (LineMessage& message : verdict.messages) {
-      SourcePosition at = place(message.column);
-      TextLine& target = document.lines[lineOf(at.textLine)];
-      message.column = static_cast<size_t>(at.column);
-      if (!hinted && message.plain.compare(0, 5, "ERROR") == 0) {
-        message.hints = HintsFor(run, message.plain, target.text, message.column);
-        hinted = true;
-      }
-      target.check.messages.push_back(std::move(message));
-    }
-    if (verdict.lineNumber >= 0) {
-      std::vector<LineReference> found;
-      ScanReferences(verdict.body, buffers.maps, found);
-      for (LineReference reference : found) {
-        SourcePosition at = place(reference.column + 1);
-        size_t index = lineOf(at.textLine);
-        const std::string& written = document.lines[index].text;
-        size_t column = at.column > 0 ? static_cast<size_t>(at.column - 1) : 0;
-        // A label used as a target is the label's, not a literal's.
-        if (column < written.size() && written[column] == '@') continue;
-        reference.column = static_cast<uint32_t>(column);
-        document.lines[index].check.references.push_back(reference);
-      }
-    }
-    // The labels this line uses, at the '@' as written.
-    for (const TextEdit& edit : labelled.origin.edits) {
-      if (edit.before < 2 || edit.position >= labelled.text.size() ||
-          labelled.text[edit.position] != '@') {
-        continue;
-      }
-      std::string name = labelled.text.substr(edit.position + 1, edit.before - 1);
-      auto info = std::lower_bound(
-          analysis.labels.begin(), analysis.labels.end(), name,
-          [](const LabelInfo& a, const std::string& n) { return a.name < n; });
-      if (info == analysis.labels.end() || info->name != name) continue;
-      // The edit's position is in the joined text; its text line is where
-      // the rewrite's first byte for it maps.
-      SourcePosition at{labelled.origin.textLine, static_cast<int>(edit.position + 1)};
-      for (size_t k = 0; k < labelled.origin.continuations.size(); ++k) {
-        if (edit.position >= labelled.origin.continuations[k]) {
-          at = {labelled.origin.textLine + static_cast<int>(k) + 1,
-                static_cast<int>(edit.position - labelled.origin.continuations[k] + 1)};
-        }
-      }
-      info->uses.push_back({lineOf(at.textLine), static_cast<uint32_t>(at.column - 1),
-                            static_cast<uint32_t>(edit.before), false});
-    }
+    ConvertLabelledLine(document, analysis, labelled, r, true);
   }
   run.diagnostics.pending.clear();
+  analysis.labelledVerdicts = std::move(verdicts);
   analysis.final = {run.requirements.machineMode, run.requirements.deviceRequirement,
                     run.conversion.previousLineNumber};
+  analysis.labelledWhole = quiet;
   CheckProgramSize(run, document, analysis);
+}
+
+// A text line that the first pass reads as one whole program line of its
+// own, numbered by its place: no label, continuation, comment, own number
+// or zero byte, and not blank.
+bool PlainProgramText(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  char c = text[first];
+  if (c == '#' || IsDigitChar(c)) return false;
+  return text.find_first_of(std::string("@\\\0", 3)) == std::string::npos &&
+         text.size() + 2 <= MAX_TEXT_LINE;
+}
+
+// Label mode after edits inside single plain program lines: the numbering
+// and the labels stay, so only those lines, and the lines behind them
+// that are handed another state, are converted again. False when the
+// edits need the whole listing read again.
+bool RecheckLabelledEdits(Document& document, Analysis& analysis) {
+  if (!analysis.labelledWhole || document.reshaped || document.edited.empty() ||
+      analysis.ownerOfLine.size() != document.lines.size()) {
+    return false;
+  }
+  LabelledListing& listing = analysis.listing;
+  std::vector<size_t> owners;
+  size_t bytes = listing.textBytes;
+  for (size_t line : document.edited) {
+    if (line >= document.lines.size() || (line == 0 && document.lines[0].text.compare(0, 3, kBom) == 0)) {
+      return false;
+    }
+    int owner = analysis.ownerOfLine[line];
+    if (owner < 0) return false;
+    LabelledLine& labelled = listing.lines[static_cast<size_t>(owner)];
+    const std::string& now = document.lines[line].text;
+    if (!PlainProgramText(labelled.text) || !PlainProgramText(now)) return false;
+    bytes = bytes - labelled.text.size() + now.size();
+    owners.push_back(static_cast<size_t>(owner));
+  }
+  // Near the bound of the text held, the first pass decides.
+  if (bytes + 4096 > MAX_LABELLED_TEXT) return false;
+  listing.textBytes = bytes;
+  for (size_t line : document.edited) {
+    LabelledLine& labelled = listing.lines[static_cast<size_t>(analysis.ownerOfLine[line])];
+    labelled.text = document.lines[line].text;
+    labelled.bodyStart = labelled.text.find_first_not_of(" \t");
+    labelled.origin.edits.clear();
+  }
+  std::sort(owners.begin(), owners.end());
+  owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}, nullptr};
+  RunState& run = r.run;
+  size_t next = 0;
+  size_t k = owners.front();
+  const Carry& start = analysis.carryIn[k];
+  run.requirements = {start.machineMode, start.deviceRequirement};
+  run.conversion.previousLineNumber = start.previousLineNumber;
+  for (; k < listing.lines.size(); ++k) {
+    LabelledLine& labelled = listing.lines[k];
+    Carry in{run.requirements.machineMode, run.requirements.deviceRequirement,
+             run.conversion.previousLineNumber};
+    bool edited = next < owners.size() && owners[next] == k;
+    if (edited) ++next;
+    size_t first = LineOf(document, labelled.origin.textLine);
+    if (!edited && in == analysis.carryIn[k]) {
+      if (next == owners.size()) break;  // the rest is as it was
+      const Carry& out = document.lines[first].check.out;
+      run.requirements = {out.machineMode, out.deviceRequirement};
+      run.conversion.previousLineNumber = out.previousLineNumber;
+      continue;
+    }
+    analysis.carryIn[k] = in;
+    for (size_t i = first; i <= first + labelled.origin.continuations.size() && i < document.lines.size(); ++i) {
+      document.lines[i].check.messages.clear();
+      document.lines[i].check.references.clear();
+    }
+    // Its label uses stay: an edited line has none, and the others' text
+    // is as it was.
+    ConvertLabelledLine(document, analysis, labelled, r, false);
+  }
+  if (k == listing.lines.size()) {
+    analysis.final = {run.requirements.machineMode, run.requirements.deviceRequirement,
+                      run.conversion.previousLineNumber};
+  }
+  analysis.documentLevel.clear();
+  CheckProgramSize(run, document, analysis);
+  return true;
 }
 
 // A code for each family of messages, for editors to filter on.
@@ -420,10 +566,12 @@ void Recheck(Document& document, Analysis& analysis, const CheckSettings& settin
   analysis.settingsKnown = true;
   analysis.labelMode = labelMode;
   if (labelMode) {
-    RecheckLabelled(document, analysis);
+    if (everything || !RecheckLabelledEdits(document, analysis)) RecheckLabelled(document, analysis);
   } else {
     RecheckNumbered(document, analysis, everything);
   }
+  document.edited.clear();
+  document.reshaped = false;
 }
 
 std::vector<Diagnostic> Diagnostics(const Document& document, const Analysis& analysis) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lsp/document.h"
+#include "tokeniser/labels.h"
 
 // The settings the command line gives the converter.
 struct CheckSettings {
@@ -53,6 +54,16 @@ struct LabelInfo {
   std::vector<Span> uses;
 };
 
+// Label mode: what the conversion of one rewritten program line gave,
+// columns in the rewritten text.
+struct LabelledVerdict {
+  Carry out;
+  bool ok = false;
+  uint32_t recordBytes = 0;
+  std::vector<LineMessage> messages;
+  std::vector<LineReference> references;
+};
+
 // A document's checks beyond its lines'.
 struct Analysis {
   bool labelMode = false;
@@ -64,6 +75,17 @@ struct Analysis {
   std::vector<int> programNumberOfLine;
   // What the program needs, after its last line.
   Carry final;
+  // Label mode: the verdicts of the last check, by rewritten text and the
+  // state handed to it.
+  std::unordered_map<std::string, LabelledVerdict> labelledVerdicts;
+  // Label mode: the last whole reading of the listing (its program lines
+  // with their rewrites), whether it had nothing to say, the state handed
+  // to each program line, and the program line that each text line is
+  // alone (-1: none).
+  LabelledListing listing;
+  bool labelledWhole = false;
+  std::vector<Carry> carryIn;
+  std::vector<int> ownerOfLine;
 };
 
 // Whether the document is read in label mode: as the settings say, or

@@ -119,7 +119,10 @@ void ProgramActions(const Server& server, const OpenDocument& open, Json& action
     records.clear();
     Document probe;
     SetText(probe, labelled.text);
-    if (!labelled.lost && RebuildLabelledListing(labelled.text, 10, 10, records, error) &&
+    // Read back as this server will read it, with the settings' numbering.
+    if (!labelled.lost &&
+        RebuildLabelledListing(labelled.text, settings.labelStart, settings.labelStep, records,
+                               error) &&
         SameProgram(lines, records) && UsesLabelMode(probe, settings)) {
       actions.push_back(
           Action("To label form", "refactor.rewrite", WholeDocumentEdit(server, document, labelled.text)));

@@ -64,6 +64,7 @@ const char* EndingText(Ending ending) {
 }
 
 void SetText(Document& document, const std::string& text) {
+  document.reshaped = true;
   document.lines.clear();
   Split(text, document.lines);
   document.bytes = text.size();
@@ -159,6 +160,11 @@ size_t ApplyEdit(Document& document, Position start, Position end, const std::st
     fresh.pop_back();
   }
   size_t oldCount = last - first + 1;
+  if (oldCount == 1 && fresh.size() == 1 && document.edited.size() < 64) {
+    document.edited.push_back(first);
+  } else {
+    document.reshaped = true;
+  }
   size_t common = std::min(oldCount, fresh.size());
   for (size_t k = 0; k < common; ++k) lines[first + k] = std::move(fresh[k]);
   if (fresh.size() > oldCount) {

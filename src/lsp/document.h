@@ -58,6 +58,10 @@ struct Document {
   int64_t version = 0;
   std::vector<TextLine> lines;  // at least one
   size_t bytes = 0;             // of the text, line ends included
+  // Since the last check: the lines edited in place, and whether lines
+  // came or went (or the text was replaced) instead.
+  std::vector<size_t> edited;
+  bool reshaped = true;
 };
 
 // Splits text into the document's lines: LF, CR LF and a lone CR end a line.

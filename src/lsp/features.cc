@@ -6,6 +6,7 @@
 
 #include "lister/line_render.h"
 #include "lsp/code_actions.h"
+#include "lsp/lexemes.h"
 #include "lsp/more_features.h"
 #include "lsp/queries.h"
 #include "lsp/variables.h"
@@ -18,34 +19,12 @@ namespace {
 // The number literal at a byte of a numbered line: its five bytes and the
 // value they hold.
 std::string NumberHover(const OpenDocument& open, size_t line, size_t byte) {
-  if (open.analysis.labelMode) return {};
-  Tokenised t;
-  TokeniseAgain(open, line, t);
-  const LineBody& body = t.verdict.body;
-  bool inString = false;
-  size_t start = SIZE_MAX;
-  for (size_t i = 0; i < body.size(); i += inString ? 1 : BodyCodeWidth(body[i])) {
-    uint8_t code = body[i];
-    if (code == '"') inString = !inString;
-    if (inString) continue;
-    if (code == TOKEN_REM) break;
-    bool digit = (code >= '0' && code <= '9') || code == '.' || code == 'e' || code == 'E' ||
-                 ((code == '+' || code == '-') && start != SIZE_MAX);
-    if (start == SIZE_MAX && ((code >= '0' && code <= '9') || code == '.')) start = i;
-    if (code == NUMBER_MARKER && start != SIZE_MAX && i + 6 <= body.size()) {
-      size_t first = ColumnOf({Spot::BODY, start, nullptr}, t.buffers.maps);
-      size_t last = ColumnOf({Spot::BODY, i - 1, nullptr}, t.buffers.maps);
-      if (first > 0 && byte + 1 >= first && byte + 1 <= last + 1) {
-        char value[64];
-        std::snprintf(value, sizeof value, "%.17g", FiveByteValue(body.data() + i + 1));
-        std::string literal(reinterpret_cast<const char*>(body.data() + start), i - start);
-        return "`" + literal + "` is stored as `" + Hex(body.data() + i + 1, 5) +
-               "`, which a Spectrum holds as " + value;
-      }
-      start = SIZE_MAX;
-      continue;
-    }
-    if (!digit) start = SIZE_MAX;
+  for (const Lexeme& lexeme : LexLine(open, line)) {
+    if (lexeme.type != NUMBER || byte < lexeme.column || byte > lexeme.column + lexeme.length) continue;
+    char value[64];
+    std::snprintf(value, sizeof value, "%.17g", lexeme.value);
+    return "`" + lexeme.literal + "` is stored as `" + Hex(lexeme.form, 5) +
+           "`, which a Spectrum holds as " + value;
   }
   return {};
 }
@@ -457,6 +436,13 @@ void EnsureChecked(Server& server, OpenDocument& open) {
   if (!open.stale) return;
   Recheck(open.document, open.analysis, server.settings);
   open.stale = false;
+  if (!open.refused.empty()) {
+    Diagnostic d;
+    d.span = {0, 0, 0, true};
+    d.code = "too-large";
+    d.message = open.refused;
+    open.analysis.documentLevel.assign(1, d);
+  }
 }
 
 Json DiagnosticJson(const Server& server, const Document& document, const Diagnostic& d) {

@@ -9,6 +9,19 @@
 #include "tokeniser/token_table.h"
 
 
+namespace {
+
+Lexeme Piece(uint32_t column, uint32_t length, TokenType type, uint8_t token) {
+  Lexeme lexeme;
+  lexeme.column = column;
+  lexeme.length = length;
+  lexeme.type = type;
+  lexeme.token = token;
+  return lexeme;
+}
+
+}  // namespace
+
 // The pieces of one text line, read by the tokeniser: in label mode with
 // its labels blanked out (they are the analysis's) and a line number put
 // before it.
@@ -20,8 +33,8 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
   if (open.analysis.labelMode) {
     size_t first = text.find_first_not_of(" \t");
     if (first != std::string::npos && text[first] == '#') {
-      lexemes.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(text.size() - first),
-                         COMMENT, 0, 0});
+      lexemes.push_back(Piece(static_cast<uint32_t>(first), static_cast<uint32_t>(text.size() - first),
+                         COMMENT, 0));
       return lexemes;
     }
     for (const LabelInfo& label : open.analysis.labels) {
@@ -31,7 +44,7 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
                                                text[span.column + span.length] == ':' ? 1 : 0);
         text.replace(span.column, std::min(length, text.size() - span.column),
                      std::string(std::min(length, text.size() - span.column), ' '));
-        lexemes.push_back({span.column, span.length, LABEL, 0, 0});
+        lexemes.push_back(Piece(span.column, span.length, LABEL, 0));
       };
       blank(label.definition, true);
       for (const Span& use : label.uses) blank(use, false);
@@ -45,7 +58,7 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
   } else {
     const LineCheck& check = open.document.lines[index].check;
     if (check.lineNumber >= 0 && check.numberLength > 0) {
-      lexemes.push_back({check.numberColumn, check.numberLength, LABEL, 0, 0});
+      lexemes.push_back(Piece(check.numberColumn, check.numberLength, LABEL, 0));
     }
   }
   RunState run;
@@ -65,7 +78,13 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
   auto add = [&](size_t from, size_t last, TokenType type, uint8_t token, double value) {
     long a = column(from), b = column(last);
     if (a < 0 || b < a) return;
-    lexemes.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(b - a + 1), type, token, value});
+    Lexeme lexeme;
+    lexeme.column = static_cast<uint32_t>(a);
+    lexeme.length = static_cast<uint32_t>(b - a + 1);
+    lexeme.type = type;
+    lexeme.token = token;
+    lexeme.value = value;
+    lexemes.push_back(std::move(lexeme));
   };
   for (size_t i = 0; i + 1 < body.size();) {
     uint8_t b = body[i];
@@ -77,8 +96,8 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
     } else if (b == TOKEN_REM) {
       long a = column(i);
       if (a >= 0 && static_cast<size_t>(a) < written.size()) {
-        lexemes.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(written.size() - a), COMMENT,
-                           TOKEN_REM, 0});
+        lexemes.push_back(Piece(static_cast<uint32_t>(a), static_cast<uint32_t>(written.size() - a), COMMENT,
+                           TOKEN_REM));
       }
       break;
     } else if (b >= FIRST_KEYWORD) {
@@ -90,8 +109,8 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
                                                                   : KEYWORD;
       long a = column(i);
       if (a >= 0) {
-        lexemes.push_back({static_cast<uint32_t>(a), static_cast<uint32_t>(std::strlen(TokenTable[b].name)),
-                           type, b, 0});
+        lexemes.push_back(Piece(static_cast<uint32_t>(a), static_cast<uint32_t>(std::strlen(TokenTable[b].name)),
+                           type, b));
       }
       ++i;
     } else if (IsDigit(b) || b == '.') {
@@ -99,6 +118,12 @@ std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index) {
       while (j < body.size() && body[j] != NUMBER_MARKER) ++j;
       if (j + 6 > body.size()) break;
       add(i, j - 1, NUMBER, 0, FiveByteValue(body.data() + j + 1));
+      if (!lexemes.empty() && lexemes.back().type == NUMBER) {
+        std::copy(body.begin() + static_cast<std::ptrdiff_t>(j + 1),
+                  body.begin() + static_cast<std::ptrdiff_t>(j + 6), lexemes.back().form);
+        lexemes.back().literal.assign(body.begin() + static_cast<std::ptrdiff_t>(i),
+                                      body.begin() + static_cast<std::ptrdiff_t>(j));
+      }
       i = j + 6;
     } else if (IsLetter(b)) {
       size_t j = i;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lsp/server.h"
@@ -15,6 +16,8 @@ struct Lexeme {
   TokenType type = KEYWORD;
   uint8_t token = 0;
   double value = 0;   // NUMBER: its hidden value
+  uint8_t form[5] = {};  // NUMBER: the five bytes behind it
+  std::string literal;   // NUMBER: its text as the body holds it
 };
 
 std::vector<Lexeme> LexLine(const OpenDocument& open, size_t index);

@@ -82,19 +82,43 @@ bool ReadPosition(const Json* value, Position& position) {
   return true;
 }
 
+void Refuse(OpenDocument& open, size_t bytes, size_t lines) {
+  open.refused = "The document is too large for tambrix-lsp (" + std::to_string(bytes) +
+                 " bytes, " + std::to_string(lines) + " lines; it holds " +
+                 std::to_string(MAX_DOCUMENT_BYTES) + " bytes and " +
+                 std::to_string(MAX_DOCUMENT_LINES) + " lines): open it again smaller";
+  SetText(open.document, "");
+}
+
+size_t LineEnds(const std::string& text) {
+  size_t count = 0;
+  for (char c : text) count += c == '\n' || c == '\r';
+  return count;
+}
+
+// Holds the text when it fits the bounds; otherwise drops it and says why.
+void HoldText(OpenDocument& open, const std::string& text) {
+  size_t lines = LineEnds(text) + 1;
+  if (text.size() > MAX_DOCUMENT_BYTES || lines > MAX_DOCUMENT_LINES) {
+    Refuse(open, text.size(), lines);
+    return;
+  }
+  open.refused.clear();
+  SetText(open.document, text);
+}
+
 void Open(Server& server, const Json& params) {
   const Json* item = Member(params, "textDocument");
   if (!item) return;
   std::string uri = StringAt(*item, "uri");
   const Json* text = Member(*item, "text");
   if (uri.empty() || !text || !text->is_string()) return;
-  if (text->get_ref<const std::string&>().size() > MAX_BODY_BYTES) return;
   OpenDocument& open = server.documents[uri];
   open = OpenDocument{};
   open.document.uri = uri;
   const Json* version = Member(*item, "version");
   if (version && version->is_number_integer()) open.document.version = version->get<int64_t>();
-  SetText(open.document, text->get<std::string>());
+  HoldText(open, text->get_ref<const std::string&>());
 }
 
 void Change(Server& server, const Json& params) {
@@ -117,11 +141,17 @@ void Change(Server& server, const Json& params) {
     Position start, end;
     if (range && ReadPosition(Member(*range, "start"), start) &&
         ReadPosition(Member(*range, "end"), end)) {
-      // Text beyond the bound is refused whole: half an edit would be worse.
-      if (open.document.bytes + newText.size() > MAX_BODY_BYTES) continue;
+      // An edit of a text not held cannot be followed.
+      if (!open.refused.empty()) continue;
+      size_t bytes = open.document.bytes + newText.size();
+      size_t lines = open.document.lines.size() + LineEnds(newText);
+      if (bytes > MAX_DOCUMENT_BYTES || lines > MAX_DOCUMENT_LINES) {
+        Refuse(open, bytes, lines);
+        continue;
+      }
       ApplyEdit(open.document, start, end, newText, server.utf8);
     } else {
-      SetText(open.document, newText);
+      HoldText(open, newText);
     }
   }
   open.stale = open.unpublished = true;
@@ -361,14 +391,19 @@ void HandleMessage(Server& server, const std::string& body) {
 void Publish(Server& server) {
   for (auto& [uri, open] : server.documents) {
     if (!open.unpublished) continue;
-    EnsureChecked(server, open);
     open.unpublished = false;
-    Json list = Json::array();
-    for (const Diagnostic& d : Diagnostics(open.document, open.analysis)) {
-      list.push_back(DiagnosticJson(server, open.document, d));
+    // A document whose check fails (memory) leaves the others theirs.
+    try {
+      EnsureChecked(server, open);
+      Json list = Json::array();
+      for (const Diagnostic& d : Diagnostics(open.document, open.analysis)) {
+        list.push_back(DiagnosticJson(server, open.document, d));
+      }
+      Notify(server, "textDocument/publishDiagnostics",
+             {{"uri", uri}, {"version", open.document.version}, {"diagnostics", std::move(list)}});
+    } catch (const std::exception& e) {
+      LogMessage(server, 1, "the diagnostics of " + uri + " failed: " + e.what());
     }
-    Notify(server, "textDocument/publishDiagnostics",
-           {{"uri", uri}, {"version", open.document.version}, {"diagnostics", std::move(list)}});
   }
 }
 

@@ -15,9 +15,15 @@
 
 using Json = nlohmann::json;
 
+// An open document is held up to these; past them its text is dropped and
+// it says so, until a whole new text that fits comes.
+constexpr size_t MAX_DOCUMENT_BYTES = 4 * 1024 * 1024;
+constexpr size_t MAX_DOCUMENT_LINES = 100000;
+
 struct OpenDocument {
   Document document;
   Analysis analysis;
+  std::string refused;  // why the text is not held, when it is not
   bool stale = true;        // changed since its last check
   bool unpublished = true;  // changed since its diagnostics went out
 };

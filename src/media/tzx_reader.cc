@@ -40,6 +40,40 @@ void DecodeDirect(const std::string& data, unsigned long bitCount, double tstate
   FinishPulses(decoder);
 }
 
+// Generalised data (ID 0x19) whose data symbols are two, each a run of
+// pulses: one bit a symbol, as the ROM's own blocks are often stored, so
+// the bits are the block's bytes (the shorter symbol 0). False for any
+// other alphabet, which only a custom loader reads.
+bool AddGeneralisedData(const std::string& data, const BlockOrigin& origin, Medium& medium) {
+  if (data.size() < 14) return false;
+  unsigned long long pilotSymbols = Dword(data, 2), dataSymbols = Dword(data, 8);
+  unsigned pilotPulses = Byte(data, 6), pilotAlphabet = Byte(data, 7) ? Byte(data, 7) : 256;
+  unsigned dataPulses = Byte(data, 12), dataAlphabet = Byte(data, 13) ? Byte(data, 13) : 256;
+  if (dataAlphabet != 2 || dataSymbols == 0 || dataSymbols % 8 != 0) return false;
+  unsigned long long at = 14;
+  if (pilotSymbols > 0) at += pilotAlphabet * (1ull + 2 * pilotPulses) + 3 * pilotSymbols;
+  unsigned long long symbolBytes = 1ull + 2 * dataPulses;
+  if (at + 2 * symbolBytes > data.size()) return false;
+  // Each symbol's length: the sum of its pulses, up to the first of 0.
+  unsigned long length[2] = {0, 0};
+  for (int symbol = 0; symbol < 2; ++symbol) {
+    for (unsigned pulse = 0; pulse < dataPulses; ++pulse) {
+      unsigned tstates = Word(data, static_cast<size_t>(at + symbol * symbolBytes + 1 + 2 * pulse));
+      if (tstates == 0) break;
+      length[symbol] += tstates;
+    }
+  }
+  at += 2 * symbolBytes;
+  unsigned long long bytes = dataSymbols / 8;
+  if (length[0] == length[1] || bytes > data.size() - at) return false;
+  std::string block = data.substr(static_cast<size_t>(at), static_cast<size_t>(bytes));
+  if (length[0] > length[1]) {
+    for (char& c : block) c = static_cast<char>(~c);
+  }
+  AddRawBlock(medium, block, origin);
+  return true;
+}
+
 }  // namespace
 
 bool IsTzxFile(const std::string& file) {
@@ -160,8 +194,10 @@ bool ReadTzxFile(const std::string& file, Medium& medium, std::string& error) {
                                " holds pulses for a custom loader; any data they carry is not read");
         break;
       case 0x19:
-        medium.notes.push_back(About(index, id) +
-                               " holds generalised data for a custom loader, which is not read");
+        if (!AddGeneralisedData(data, origin, medium)) {
+          medium.notes.push_back(About(index, id) +
+                                 " holds generalised data for a custom loader, which is not read");
+        }
         break;
       case 0x16: case 0x17: case 0x40:
         medium.notes.push_back(About(index, id) + " is of a kind no Spectrum loads, skipped");

@@ -43,10 +43,15 @@ bool ReadV1(const std::string& file, std::string& memory, std::string& error) {
 bool IsZ80File(const std::string& file) {
   int version = Version(file);
   if (version != 1) return version != 0;
-  // Version 1 has no mark of its own: its memory must come out as 48K.
-  std::string memory, error;
-  return ReadV1(file, memory, error) &&
-         ((Byte(file, 12) & 0x20) || file.size() == V1_HEADER + RAM_BYTES);
+  // Version 1 has no mark of its own: its memory must come out as 48K,
+  // compressed ending in 00 ED ED 00 right behind it, or the file be 48K
+  // and the header.
+  if (!(Byte(file, 12) & 0x20) || Byte(file, 12) == 255) return file.size() == V1_HEADER + RAM_BYTES;
+  std::string memory;
+  size_t used = UnpackZ80(file, V1_HEADER, RAM_BYTES, true, memory);
+  size_t end = V1_HEADER + used;
+  return memory.size() == RAM_BYTES && file.size() - end >= 4 &&
+         file.compare(end, 4, std::string("\0\xED\xED\0", 4)) == 0;
 }
 
 bool ReadZ80File(const std::string& file, Medium& medium, std::string& error) {

@@ -1,6 +1,7 @@
 #include "tokeniser/zmakebas_dialect.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -685,7 +686,7 @@ bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, Labell
   return true;
 }
 
-std::string FirstZmakebasEscape(const char* line) {
+size_t FindZmakebasEscape(const char* line, size_t& length) {
   int braceDepth = 0;
   for (const char* p = line; *p != '\0' && *p != '\n' && *p != '\r'; ++p) {
     char c = *p;
@@ -694,17 +695,17 @@ std::string FirstZmakebasEscape(const char* line) {
     if (c != '\\' || braceDepth > 0) continue;
     char e = p[1];
     unsigned char upper = Upper(e);
+    length = 0;
     if (e == '{') {
       const char* close = std::strchr(p, '}');
-      if (close) return std::string(p, static_cast<size_t>(close - p + 1));
-      continue;
+      if (close) length = static_cast<size_t>(close - p + 1);
+    } else if ((upper >= 'A' && upper <= 'U') || e == '*') {
+      length = 2;
+    } else if (BlockGraphicBits(e, false) >= 0 && p[2] != '\0' &&
+               BlockGraphicBits(p[2], true) >= 0) {
+      length = 3;
     }
-    if ((upper >= 'A' && upper <= 'U') || e == '*') {
-      return std::string(p, 2);
-    }
-    if (BlockGraphicBits(e, false) >= 0 && p[2] != '\0' && BlockGraphicBits(p[2], true) >= 0) {
-      return std::string(p, 3);
-    }
+    if (length > 0) return static_cast<size_t>(p - line);
   }
-  return "";
+  return SIZE_MAX;
 }

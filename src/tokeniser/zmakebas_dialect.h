@@ -57,6 +57,7 @@ bool FinishZmakebasListing(RunState& run, ZmakebasListing& listing);
 bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, LabelledLine& line,
                            std::string& out);
 
-// Without the dialect: the first backslash escape of zmakebas's outside a
-// brace escape in a text line ("\a", "\{16}", "\'."), or "" when none.
-std::string FirstZmakebasEscape(const char* line);
+// Without the dialect: where the first backslash escape of zmakebas's
+// outside a brace escape stands in a text line ("\a", "\{16}", "\'."),
+// with its length; SIZE_MAX when there is none.
+size_t FindZmakebasEscape(const char* line, size_t& length);

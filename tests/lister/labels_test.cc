@@ -111,13 +111,19 @@ TEST(ListWithLabels, Table) {
     if (c.renumber) listArgs.insert(listArgs.begin(), "--renumber");
     ListOutcome listed = RunLister(tape.Tap(), listArgs);
     EXPECT_EQ(c.exitStatus, listed.exitStatus);
-    EXPECT_EQ(c.listing, listed.listing);
-    EXPECT_EQ(c.err, listed.err);
+    // The listing begins with the printed switches, for tambrix to read.
     std::vector<std::string> again = PrintedSwitches(listed.err);
+    std::string switchLine = "#!tambrix";
+    for (const std::string& word : again) switchLine += " " + word;
+    EXPECT_EQ(switchLine + "\n" + c.listing, listed.listing);
+    EXPECT_EQ(c.err, listed.err);
     if (!c.renumber) {
       RunOutcome rebuilt = RunTambrix(listed.listing, With(again, {"-q", "prog.bas"}));
       EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
       EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
+      // The listing alone carries them.
+      RunOutcome alone = RunTambrix(listed.listing, {"-q", "prog.bas"});
+      EXPECT_EQ(ToHex(tape.Tap()), ToHex(alone.Tap())) << alone.err;
       continue;
     }
     for (std::string& word : again) {
@@ -164,7 +170,7 @@ TEST(ListWithLabels, Utf8CharactersKeepTheTargetsInPlace) {
           tape.Tap(), {"--utf8", renumber ? "--renumber" : "--labels", "prog.tap", "out.bas"});
       EXPECT_EQ(0, listed.exitStatus) << listed.err;
       EXPECT_EQ(kProgram + " --labels\n", listed.err);
-      EXPECT_EQ(c.listing, listed.listing);
+      EXPECT_EQ("#!tambrix --labels\n" + c.listing, listed.listing);
       RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "--labels", "prog.bas"});
       EXPECT_EQ(0, rebuilt.exitStatus) << rebuilt.err;
       EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
@@ -174,7 +180,8 @@ TEST(ListWithLabels, Utf8CharactersKeepTheTargetsInPlace) {
 
 // Renumbering is two commands, joined by a pipe.
 TEST(ListWithLabels, RenumberingThroughAPipe) {
-  RunOutcome old = RunTambrix("1 GO SUB 3\n2 STOP\n3 RETURN\n", {"-q", "prog.bas"});
+  RunOutcome old =
+      RunTambrix("1 GO SUB 3\n2 STOP\n3 RETURN\n", {"-q", "-a2", "-sGAME", "prog.bas"});
   char tmpl[] = "/tmp/tbxrenumber-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   {
@@ -182,14 +189,24 @@ TEST(ListWithLabels, RenumberingThroughAPipe) {
     std::fwrite(old.Tap().data(), 1, old.Tap().size(), f);
     std::fclose(f);
   }
-  std::string command = std::string("'") + TAMBRIX_LIST_BINARY +
-                        "' --labels --renumber old.tap | '" + TAMBRIX_BINARY +
+  // The listing's first line carries the autostart and the name.
+  std::string command = std::string("set -o pipefail; '") + TAMBRIX_LIST_BINARY +
+                        "' -q --labels --renumber old.tap | '" + TAMBRIX_BINARY +
                         "' -q --labels=10,10 - new.tap";
   std::string out, err;
-  EXPECT_EQ(0, RunInFolder(dir, "/bin/sh", {"-c", command}, out, err));
-  EXPECT_EQ(kProgram + " --labels\n", err);
-  RunOutcome expected = RunTambrix("10 GO SUB 30\n20 STOP\n30 RETURN\n", {"-q", "prog.bas"});
+  EXPECT_EQ(0, RunInFolder(dir, "/bin/bash", {"-c", command}, out, err));
+  EXPECT_EQ("", err);
+  RunOutcome expected = RunTambrix("10 GO SUB 30\n20 STOP\n30 RETURN\n",
+                                   {"-q", "-a20", "-sGAME", "prog.bas"});
   EXPECT_EQ(ToHex(expected.Tap()), ToHex(ReadFile(dir + "/new.tap")));
+  // A number the lister cannot follow: its status 3 comes through the pipe.
+  old = RunTambrix("1 GO TO 2*k\n2 STOP\n", {"-q", "prog.bas"});
+  {
+    FILE* f = std::fopen((dir + "/old.tap").c_str(), "wb");
+    std::fwrite(old.Tap().data(), 1, old.Tap().size(), f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(3, RunInFolder(dir, "/bin/bash", {"-c", command}, out, err));
   std::remove((dir + "/old.tap").c_str());
   std::remove((dir + "/new.tap").c_str());
   rmdir(dir.c_str());
@@ -401,3 +418,13 @@ TEST(ListWithLabels, GeneratedProgramsComeBack) {
 }
 
 }  // namespace
+
+// --switch-line gives a numbered listing the line too.
+TEST(ListWithLabels, SwitchLineOfANumberedListing) {
+  RunOutcome tape = RunTambrix("10 CLS\n20 GO TO 10\n", {"-q", "-a20", "-sMY GAME", "prog.bas"});
+  ListOutcome listed = RunLister(tape.Tap(), {"-q", "--switch-line", "prog.tap", "out.bas"});
+  EXPECT_EQ(0, listed.exitStatus) << listed.err;
+  EXPECT_EQ("#!tambrix -a20 -s'MY GAME'\n10 CLS\n20 GO TO 10\n", listed.listing);
+  RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "prog.bas"});
+  EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
+}

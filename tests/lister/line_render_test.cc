@@ -221,6 +221,41 @@ TEST(ListLine, LongLines) {
   }
 }
 
+// Letters that read as a keyword need an escape each, which the search
+// finds one at a time, reading the line back each time. A line longer than
+// tambrix reads, as a tape's line may be up to its block, gets a few such
+// steps and then the rest in hex: never one step for each piece.
+TEST(ListLine, OverlongLinesAreNotSearchedPieceByPiece) {
+  const struct {
+    int repeats;
+    std::string listed;
+  } kCases[] = {
+      // 974 characters: searched all the way.
+      {160, [] {
+         std::string text = "10 PRINT ";
+         for (int i = 0; i < 160; ++i) text += "T{4F}+";
+         return text + "T{4F}";
+       }()},
+      // 60,000 bytes of body: 16 steps, then hex.
+      {20000, [] {
+         std::string text = "10 PRINT ";
+         for (int i = 0; i < 16; ++i) text += "T{4F}+";
+         for (int i = 16; i < 20000; ++i) text += "{54}{4F}{2B}";
+         return text + "{54}{4F}";
+       }()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.repeats);
+    std::string body = "\xF5";
+    for (int i = 0; i < c.repeats; ++i) body += "TO+";
+    body += "TO\r";
+    LineListing listing =
+        ListLine(10, reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    EXPECT_EQ(c.listed, listing.text);
+    EXPECT_EQ(c.repeats < 1000, listing.exact) << listing.reasons;
+  }
+}
+
 TEST(ListLine, PrintsNothing) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

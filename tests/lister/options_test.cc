@@ -25,8 +25,11 @@ const char* const kLongOptions =
     "tape\n"
     "       --labels                 no line numbers: labels, for tambrix --labels\n"
     "       --renumber               --labels with no line keeping its number\n"
+    "       --switch-line            the listing begins with #!tambrix and its switches (always "
+    "with --labels)\n"
     "       --damaged                list a misread recording's program, warning of lines that may "
-    "be wrong\n";
+    "be wrong\n"
+    "       --                       ends the switches: every later argument is a file name\n";
 
 const char* const kProgramLine = "Program \"          \": tambrix\n";
 

@@ -15,8 +15,11 @@ namespace {
 const char kUri[] = "file:///work/prog.bas";
 
 // The first "FILE:LINE:COLUMN: error: TEXT" of tambrix --diagnostics=gnu.
-bool FirstGnuError(const std::string& listing, int& line, int& column, std::string& text) {
-  RunOutcome run = RunTambrix(listing, {"--diagnostics=gnu", "prog.bas"});
+bool FirstGnuError(const std::string& listing, int& line, int& column, std::string& text,
+                   bool labels = false) {
+  std::vector<std::string> args = {"--diagnostics=gnu", "prog.bas"};
+  if (labels) args.insert(args.begin(), "--labels");
+  RunOutcome run = RunTambrix(listing, args);
   size_t at = run.err.find(": error: ");
   if (at == std::string::npos) return false;
   size_t start = run.err.rfind('\n', at);
@@ -73,6 +76,30 @@ TEST(LspDiagnostics, TheFirstErrorIsTheConvertersGnuOne) {
       EXPECT_EQ((*first)["range"]["start"]["character"], column - 1) << listing;
     }
     EXPECT_EQ((*first)["source"], "tambrix");
+  }
+}
+
+TEST(LspDiagnostics, TheFirstErrorIsTheConvertersGnuOneInLabelMode) {
+  const char* listings[] = {
+      "@a: PRINT 1\n  GO TO @b\n",
+      "# c\n@a:\n  PRINT 1: \\\n  PRIN 2\n",
+      "@a: PRINT 1\n@a: STOP\n",
+      "  PRINT \"x\": GOTO @a\n@a: STOP\n",
+      "@a: LET a$=1\n",
+  };
+  for (const char* listing : listings) {
+    int line = 0, column = 0;
+    std::string text;
+    ASSERT_TRUE(FirstGnuError(listing, line, column, text, true)) << listing;
+    LspOutcome run = RunLsp(StartFrames(true) + OpenFrame(kUri, listing) + EndFrames());
+    Json diagnostics = run.LastDiagnostics(kUri);
+    const Json* first = FirstError(diagnostics);
+    ASSERT_NE(first, nullptr) << listing << diagnostics.dump();
+    EXPECT_EQ((*first)["message"], text) << listing;
+    EXPECT_EQ((*first)["range"]["start"]["line"], line - 1) << listing;
+    if (column > 0) {
+      EXPECT_EQ((*first)["range"]["start"]["character"], column - 1) << listing;
+    }
   }
 }
 
@@ -205,6 +232,50 @@ TEST(LspDiagnostics, LabelModeWithoutLineNumbers) {
   EXPECT_EQ(diagnostics[1]["code"], "unused-label");
   ASSERT_NE(run.Answer(1), nullptr);
   EXPECT_EQ((*run.Answer(1))["result"]["range"]["start"]["line"], 1) << run.Answer(1)->dump();
+}
+
+}  // namespace
+
+namespace {
+
+// After any edit the diagnostics are those of a fresh check of the text:
+// in label mode too, where lines of the same text and state share what
+// the last check found.
+TEST(LspDiagnostics, AfterEditsTheSameAsAFreshCheck) {
+  struct Case {
+    const char* listing;
+    Json range;
+    const char* text;
+    const char* final;
+  };
+  const Case cases[] = {
+      {"# c\n10 PRINT 1\n10 PRINT 1\n10 PRINT 1\n", Range(0, 3, 0, 3), "d",
+       "# cd\n10 PRINT 1\n10 PRINT 1\n10 PRINT 1\n"},
+      {"10 PRINT 1\n20 PLAY \"a\"\n30 PRINT 2\n", Range(1, 3, 1, 7), "LET a=", 
+       "10 PRINT 1\n20 LET a= \"a\"\n30 PRINT 2\n"},
+      {"10 PRINT 1\n20 GO TO 30\n", Range(1, 11, 1, 11), "\n30 STOP", "10 PRINT 1\n20 GO TO 30\n30 STOP\n"},
+      // Label mode, an edit inside one line: the line and those handed
+      // another state are converted again.
+      {"PRINT 1\nPRINT 2\nGO TO 10\n", Range(1, 4, 1, 5), "", "PRINT 1\nPRIN 2\nGO TO 10\n"},
+      {"PRINT 1\nPLAY \"a\"\nPRINT 2\nSPECTRUM\n", Range(1, 0, 1, 4), "PRINT",
+       "PRINT 1\nPRINT \"a\"\nPRINT 2\nSPECTRUM\n"},
+      {"PRINT 1\nPRINT \"a\"\nPRINT 2\n", Range(1, 0, 1, 5), "PLAY",
+       "PRINT 1\nPLAY \"a\"\nPRINT 2\n"},
+      {"@a: PRINT 1\nPRINT 2\nPRINT 2\nGO TO @a\n", Range(1, 6, 1, 7), "3",
+       "@a: PRINT 1\nPRINT 3\nPRINT 2\nGO TO @a\n"},
+      // And edits that change the numbering or the labels: read whole.
+      {"PRINT 1\nPRINT 2\nGO TO 20\n", Range(1, 0, 1, 0), "@b: ",
+       "PRINT 1\n@b: PRINT 2\nGO TO 20\n"},
+      {"PRINT 1\nPRINT 2\nGO TO 20\n", Range(1, 0, 1, 7), "",
+       "PRINT 1\n\nGO TO 20\n"},
+  };
+  for (const Case& c : cases) {
+    std::string symbols = RequestFrame(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+    LspOutcome edited = RunLsp(StartFrames() + OpenFrame(kUri, c.listing) + symbols +
+                               ChangeFrame(kUri, 2, c.range, c.text) + EndFrames());
+    LspOutcome fresh = RunLsp(StartFrames() + OpenFrame(kUri, c.final) + EndFrames());
+    EXPECT_EQ(edited.LastDiagnostics(kUri), fresh.LastDiagnostics(kUri)) << c.listing;
+  }
 }
 
 }  // namespace

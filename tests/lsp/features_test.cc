@@ -47,6 +47,12 @@ TEST(LspFeatures, HoverShowsTargetsBytesEscapesAndTheProgramsSize) {
   EXPECT_EQ(Result(run, 3)["contents"]["value"],
             "`{A}` is the byte 90\n\nProgram: 88 of 41500 bytes");
   EXPECT_EQ(Result(run, 4)["contents"]["value"], "```\nRETURN\n```\n\nProgram: 88 of 41500 bytes");
+  // In label mode too, and a label shows its line.
+  LspOutcome labels = Ask("@a: LET x=0.1\n  GO TO @a\n",
+                          {{"textDocument/hover", At(0, 11)}, {"textDocument/hover", At(1, 9)}});
+  EXPECT_EQ(Result(labels, 1)["contents"]["value"],
+            "`0.1` is stored as `7D 4C CC CC CD`, which a Spectrum holds as 0.10000000000582077");
+  EXPECT_EQ(Result(labels, 2)["contents"]["value"], "`@a` is line 10\n\nProgram: 31 of 41500 bytes");
 }
 
 TEST(LspFeatures, DefinitionReferencesHighlightsAndSymbols) {
@@ -125,6 +131,16 @@ TEST(LspFeatures, CodeActionsFixHintsAndRewriteTheProgram) {
   EXPECT_EQ(actions[0]["title"], "Write GO TO");
   EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "GO TO");
   EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "PRINT");
+
+  LspOutcome more = Ask("\t10 PRINT 1\n20 PRINT \"caf\xC3\xA9\"\n", {{"textDocument/codeAction", whole}},
+                        {{"labels", false}});
+  actions = Result(more, 1);
+  ASSERT_EQ(actions.size(), 2u) << actions.dump(1);
+  EXPECT_EQ(actions[0]["title"], "Remove the tab before the line number");
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["range"], Range(0, 0, 0, 1));
+  EXPECT_EQ(actions[0]["edit"]["changes"][kUri][0]["newText"], "");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["newText"], "{C3}{A9}");
+  EXPECT_EQ(actions[1]["edit"]["changes"][kUri][0]["range"], Range(1, 13, 1, 14));
 
   LspOutcome program = Ask("5 PRINT 1\n7 GO TO 5\n9 GO SUB 7\n", {{"textDocument/codeAction", whole}},
                            {{"labelStart", 100}, {"labelStep", 5}});

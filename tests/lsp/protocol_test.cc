@@ -162,6 +162,27 @@ TEST(LspBadInput, AHundredMegabyteMessageIsSkippedNotHeld) {
   EXPECT_LT(run.maxRssKb, 64 * 1024);
 }
 
+TEST(LspBadInput, ADocumentPastTheBoundsIsDroppedAndSaysSo) {
+  std::string lines(100001, '\n');
+  std::string input = StartFrames() + OpenFrame(kUri, lines) +
+                      RequestFrame(1, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}}) +
+                      ChangeFrame(kUri, 2, Range(0, 0, 0, 0), "10 PRINT 1\n") +
+                      RequestFrame(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+  LspOutcome refused = RunLsp(input + EndFrames());
+  Json diagnostics = refused.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "too-large");
+  EXPECT_EQ(diagnostics[0]["message"],
+            "The document is too large for tambrix-lsp (100001 bytes, 100002 lines; it holds "
+            "4194304 bytes and 100000 lines): open it again smaller");
+  // A whole text that fits is held again.
+  LspOutcome held = RunLsp(input + ChangeFrame(kUri, 3, nullptr, "10 PRIN 1\n") + EndFrames());
+  diagnostics = held.LastDiagnostics(kUri);
+  ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
+  EXPECT_EQ(diagnostics[0]["code"], "syntax");
+  EXPECT_LT(held.maxRssKb, 64 * 1024);
+}
+
 TEST(LspBadInput, EditsToUnopenedDocumentsAndPositionsPastTheEnd) {
   std::string input =
       StartFrames() + ChangeFrame("file:///never-opened.bas", 2, Range(0, 0, 0, 0), "10 PRINT\n") +
@@ -243,6 +264,39 @@ TEST(LspSettings, FromInitializationOptionsConfigurationChangesAndRequests) {
            OpenFrame(kUri, "10 print 1\n");
   LspOutcome answered = RunLsp(input + EndFrames());
   EXPECT_EQ(answered.LastDiagnostics(kUri), Json::array());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LspCommandLine, HelpVersionAndTheSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // a line stdout holds, "" for none
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "tambrix-lsp 2.2\n", ""},
+      {{"--help"}, 0, "--labels[=START,STEP]  every document in label mode", ""},
+      {{"--bogus"}, 1, "", "Unknown option \"--bogus\"\n"},
+      {{"--labels=5"}, 1, "", "Invalid option \"--labels=5\"\n"},
+      {{"-x"}, 1, "", "Unknown switch 'x'\n"},
+      {{"prog.bas"}, 1, "", "Unknown argument \"prog.bas\"\n"},
+  };
+  for (const Case& c : cases) {
+    LspOutcome run = RunLsp("", c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.args[0];
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args[0] << "\n" << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[0] << "\n" << run.err;
+  }
+  // The switches are the settings a client could send.
+  std::string input = StartFrames() + OpenFrame(kUri, "print 1\ngo to 105\n") + EndFrames();
+  LspOutcome run = RunLsp(input, {"-c", "--labels=100,5", "--stdio"});
+  EXPECT_EQ(run.LastDiagnostics(kUri), Json::array());
+  LspOutcome numbered = RunLsp(input, {"--numbered"});
+  EXPECT_EQ(numbered.LastDiagnostics(kUri).size(), 2u);
 }
 
 }  // namespace

@@ -156,6 +156,41 @@ TEST(TapeMedia, TzxRecordingBlocksAreDecoded) {
   ExpectListsAs(scratch, "d.wav", fromTap);
 }
 
+// Generalised data (ID 0x19) at the ROM's timings, as some archives store
+// every block: libspectrum plays it (tape2wav) as the tape, and it lists as
+// the TAP.
+TEST(TapeMedia, GeneralisedDataOfTwoSymbolsIsRead) {
+  NEED_TOOL("tzxlist");
+  NEED_TOOL("tape2wav");
+  Scratch scratch;
+  std::string tap = MakeTap(scratch, "tour", TestListings()[1].second);
+  Listed fromTap = ListIn(scratch, {"tour.tap"});
+  std::string tzx = Tzx10();
+  for (const std::string& block : TapBlocks(tap)) {
+    bool header = static_cast<uint8_t>(block[0]) < 128;
+    std::string body;
+    unsigned long bits = block.size() * 8;
+    for (const std::string& part :
+         {W16(1000), W16(2) + W16(0), std::string("\x02\x02", 2), W16(bits & 0xFFFF),
+          W16(bits >> 16), std::string("\x02\x02", 2),
+          // pilot symbols: the pilot pulse, the two sync pulses; then their stream
+          std::string(1, '\0') + W16(2168) + W16(0), std::string(1, '\0') + W16(667) + W16(735),
+          std::string(1, '\0') + W16(header ? 8063 : 3223), std::string(1, '\x01') + W16(1),
+          // data symbols: 0 and 1
+          std::string(1, '\0') + W16(855) + W16(855), std::string(1, '\0') + W16(1710) + W16(1710),
+          block}) {
+      body += part;
+    }
+    tzx += std::string(1, '\x19') + W16(body.size() & 0xFFFF) + W16(body.size() >> 16) + body;
+  }
+  scratch.Write("general.tzx", tzx);
+  std::string out;
+  ASSERT_EQ(0, scratch.Shell("tzxlist general.tzx && tape2wav general.tzx general.wav", &out))
+      << out;
+  ExpectListsAs(scratch, "general.tzx", fromTap);
+  ExpectListsAs(scratch, "general.wav", fromTap);
+}
+
 // Line numbers and keywords as listbasic shows them: its listing of the
 // snapshot is its listing of the TAP.
 // The numbers that begin the lines of a listing, blanks before them allowed.

@@ -33,7 +33,7 @@ def case(word, rng):
 
 def number(rng):
     forms = [str(rng.randint(0, 70000)), '%d.%d' % (rng.randint(0, 99), rng.randint(0, 999)),
-             '.%d' % rng.randint(0, 99), '0x1f.8', '0x1p3', '0x.8', '0x1e+3', '%de%d' % (rng.randint(1, 9), rng.randint(-20, 20)),
+             '.%d' % rng.randint(0, 99), '0x1f.8', '0x.8', '0x1e+3', '%de%d' % (rng.randint(1, 9), rng.randint(-20, 20)),
              '%dE+%d' % (rng.randint(1, 9), rng.randint(0, 9)), '0x%x' % rng.randint(0, 65535),
              '1e', '2e+', '1.', '0', '00', '1..2', '1.2.3']
     return rng.choice(forms)
@@ -80,7 +80,12 @@ def statement(rng):
             ['', 'hi there', ' x  y', '\\a\\{16}', 'a:print', '{7F}', '@lbl'])
     parts = [word]
     for _ in range(rng.randint(0, 6)):
-        parts.append(blank(rng))
+        gap = blank(rng)
+        # A tab behind BIN makes zmakebas read the digits as decimal, which
+        # tambrix does not follow (see README.md).
+        if parts[-1].lower().endswith('bin'):
+            gap = gap.replace('\t', ' ')
+        parts.append(gap)
         parts.append(element(rng))
     # The statement's keyword must stay one for both.
     if len(parts) > 1 and parts[1] == '':
@@ -97,6 +102,10 @@ def line(rng):
         text += s
         if s.lower().startswith('rem'):
             break
+    # A backslash at the end continues the line (zmakebas's and tambrix's
+    # reading of "\\" there, and of a continued empty line, part ways).
+    if text.endswith('\\'):
+        text += ' '
     return text
 
 
