@@ -51,7 +51,7 @@ std::vector<std::string> Complete(const std::string& bash, const TempFolder& fol
 
 void MakeFiles(const TempFolder& folder) {
   for (const char* name : {"game.bas", "GAME2.BAS", "x.zxbas", "notes.txt", "tape.tap",
-                           "OLD.TAP", "sub/inner.bas"}) {
+                           "OLD.TAP", "sub/inner.bas", "disk.dsk", "game.p3d"}) {
     folder.Write(name, "");
   }
 }
@@ -107,6 +107,10 @@ TEST(BashCompletion, OffersListingsTapesAndFoldersByPlace) {
       {"FileIn of tambrix-list: tapes", {lister, ""}, {"OLD.TAP", "sub", "tape.tap"}},
       {"FileOut of tambrix-list: listings", {lister, "tape.tap", "x"}, {"x.zxbas"}},
       {"a long option's value is no file name", {tambrix, "--nosuch", "=", ""}, {}},
+      {"FileOut of --format: its extension", {tambrix, "--format", "=", "dsk", "game.bas", ""},
+       {"disk.dsk", "sub"}},
+      {"FileOut of --format=plus3dos: .p3d", {tambrix, "game.bas", "--format", "=", "plus3dos", ""},
+       {"game.p3d", "sub"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Complete(bash, folder, c.words), c.expected) << c.what;
