@@ -17,6 +17,7 @@
 #include "lister/label_listing.h"
 #include "lister/block_files.h"
 #include "lister/line_render.h"
+#include "lister/readable.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
 #include "media/medium.h"
@@ -193,6 +194,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t pos = 0;
   int previous = -1;
+  int readableLines = 0;  // --readable: lines whose text is not the exact one
   std::string text;
   std::vector<std::string> readable;  // the lines tambrix -n takes
   std::vector<ProgramLine> lines;      // for --labels
@@ -244,10 +246,21 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
       line.exact = exact;
       lines.push_back({number, std::move(line),
                        std::string(reinterpret_cast<const char*>(bytes + pos + 4), length)});
+    } else if (settings.readable) {
+      std::string shownLine = ReadableLine(number, bytes + pos + 4, length);
+      if (shownLine != line.text) ++readableLines;
+      text += shownLine + "\n";
     } else {
       text += line.text + "\n";
     }
     pos += 4 + length;
+  }
+  if (readableLines > 0) {
+    notes.Add("WARNING - %d %s written as LIST shows %s, with blanks and characters that the "
+              "tape does not hold: the listing no longer converts into the same bytes\n",
+              readableLines, readableLines == 1 ? "line is" : "lines are",
+              readableLines == 1 ? "it" : "them");
+    same = false;
   }
   if (settings.labels) {
     LabelledProgram labelled = ListWithLabels(lines, WordAt(header, 13), settings.renumber, shown);
@@ -530,6 +543,7 @@ bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = tru
 bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
 bool SetLabels(ListerCommandLine& cl, const char*) { return cl.settings.labels = true; }
 bool SetSwitchLine(ListerCommandLine& cl, const char*) { return cl.settings.switchLine = true; }
+bool SetReadable(ListerCommandLine& cl, const char*) { return cl.settings.readable = true; }
 bool SetRenumber(ListerCommandLine& cl, const char*) {
   return cl.settings.labels = cl.settings.renumber = true;
 }
@@ -560,6 +574,8 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
      SetRenumber},
+    {"readable", OptionValue::NONE, nullptr,
+     "blanks as the Spectrum's LIST shows them (the listing is then not exact)", SetReadable},
     {"switch-line", OptionValue::NONE, nullptr,
      "the listing begins with #!tambrix and its switches (always with --labels)",
      SetSwitchLine},

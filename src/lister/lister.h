@@ -34,6 +34,8 @@ struct ListerSettings {
   // line "#!tambrix SWITCHES", which tambrix reads, so that it carries its
   // autostart, name and mode through a pipe.
   bool switchLine = false;
+  // --readable: the lines as the Spectrum's LIST shows them, not exact.
+  bool readable = false;
   // Messages kept back instead of printed (file and text), for --split to
   // print each program's once its file is written.
   std::vector<std::pair<std::string, std::string>>* deferred = nullptr;
