@@ -207,3 +207,32 @@ void BM_LspMemory(benchmark::State& state) {
 BENCHMARK(BM_LspMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The same slope for listings in label mode, which keep their whole
+// reading and the verdicts of their lines besides.
+void BM_LspMemoryLabelMode(benchmark::State& state) {
+  std::string listing = LabelledListing();
+  for (auto _ : state) {
+    Server server;
+    StartServer(server, false, true);
+    HandleMessage(server, OpenMessage(listing));
+    Publish(server);
+    long one = ResidentBytes();
+    for (int copy = 1; copy < 10; ++copy) {
+      std::string text = OpenMessage(listing);
+      std::string uri = std::string(kUri) + std::to_string(copy);
+      text.replace(text.find(kUri), std::string(kUri).size(), uri);
+      HandleMessage(server, text);
+      Publish(server);
+    }
+    long ten = ResidentBytes();
+    state.counters["bytes_per_text_byte"] =
+        static_cast<double>(ten - one) / (9 * static_cast<double>(listing.size()));
+    close(server.outFd);
+  }
+}
+BENCHMARK(BM_LspMemoryLabelMode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -79,7 +79,7 @@ _tambrix_names()
 _tambrix()
 {
     local command=$1 cur=${COMP_WORDS[COMP_CWORD]} word i
-    local positional=0 ended=0
+    local positional=0 ended=0 output=tap
     COMPREPLY=()
     # Bash splits "--name=value" at the "=": a value is no file name.
     local option=
@@ -105,6 +105,13 @@ _tambrix()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((!ended)) && [[ $word == = ]]; then
+            # tambrix's FileOut takes the extension of its --format.
+            if [[ ${COMP_WORDS[i-1]} == --format ]]; then
+                case ${COMP_WORDS[i+1]} in
+                    plus3dos) output=p3d ;;
+                    ?*) output=${COMP_WORDS[i+1]} ;;
+                esac
+            fi
             ((i++))
         elif ((ended)) || [[ $word != -?* ]]; then
             ((positional++))
@@ -125,7 +132,7 @@ _tambrix()
         tambrix-list:0) _tambrix_files "$cur" tap ;;
         tambrix-list:1) _tambrix_files "$cur" bas zxbas ;;
         *:0) _tambrix_files "$cur" bas zxbas ;;
-        *:1) _tambrix_files "$cur" tap ;;
+        *:1) _tambrix_files "$cur" "$output" ;;
     esac
     return 0
 }

@@ -42,7 +42,9 @@ function activate(context) {
     initializationOptions: settings(),
     synchronize: { configurationSection: 'tambrix' },
   });
-  context.subscriptions.push(vscode.commands.registerCommand('tambrix.buildTape', () => {
+  // The language client registers the server's own tambrix.buildTape; this
+  // one hands it the listing in the editor.
+  context.subscriptions.push(vscode.commands.registerCommand('tambrix.build', () => {
     const editor = vscode.window.activeTextEditor;
     if (!editor || !client) return undefined;
     return client.sendRequest('workspace/executeCommand', {

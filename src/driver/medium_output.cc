@@ -13,6 +13,7 @@
 #include "media/byte_sink.h"
 #include "media/medium.h"
 #include "media/tap_writer.h"
+#include "media/tzx_writer.h"
 #include "media/wav_writer.h"
 
 namespace {
@@ -209,7 +210,14 @@ int ConvertToMedium(RunState& run, const CommandLine& cl, FILE* source,
     std::fflush(run.messageStream);
   }
   if (checkLoader && run.conversion.conversionOk) {
+    // On a tape appended to, the blocks already there count first; the
+    // files of a disk or cartridge have no such order.
     LoaderTape tape{3, true};
+    TzxContents before;
+    if (cl.format == MediumFormat::TZX && options.existing &&
+        TzxProblem(*options.existing, &before).empty()) {
+      tape = LoaderTape{before.dataBlocks + 3, !before.holdsProgram};
+    }
     CheckLoader(run, program, blocks, tape);
   }
   // A failed conversion adds nothing: the image stays as it was.

@@ -132,5 +132,9 @@ BlockPlan PlanBlockFiles(const TapImage& tap, const std::string& dir) {
   if (tap.strayBytes > 0) {
     plan.problems.push_back("The stray byte behind the last block is left out");
   }
+  if (tap.unreadBytes > 0) {
+    plan.problems.push_back("The bytes behind block " + std::to_string(MAX_TAP_BLOCKS) +
+                            ", which were not read, are left out");
+  }
   return plan;
 }

@@ -480,7 +480,19 @@ bool ListMedium(const Medium& medium, const std::string& fileName, const ListerS
     }
     const char* place = origin(i).place.c_str();
     if (flag < 0) {
-      Warn(settings, "WARNING - Block %d%s is empty, skipped\n", block.number, place);
+      // A run of empty blocks is one warning: a file of zeros is thousands.
+      size_t last = i;
+      while (last + 1 < tap.blocks.size() && BlockFlag(tap.blocks[last + 1]) < 0 &&
+             origin(last + 1).place.empty() && origin(i).place.empty()) {
+        ++last;
+      }
+      if (last == i) {
+        Warn(settings, "WARNING - Block %d%s is empty, skipped\n", block.number, place);
+      } else {
+        Warn(settings, "WARNING - Blocks %d to %d are empty, skipped\n", block.number,
+             tap.blocks[last].number);
+        i = last;
+      }
     } else if (flag == 0) {
       Warn(settings, "WARNING - Block %d%s is not a program (a header block of %zu bytes), skipped\n",
            block.number, place, block.length);
@@ -500,6 +512,10 @@ bool ListMedium(const Medium& medium, const std::string& fileName, const ListerS
   }
   if (tap.strayBytes > 0 && !settings.blocks) {
     Warn(settings, "WARNING - %zu stray byte after the last block, skipped\n", tap.strayBytes);
+  }
+  if (tap.unreadBytes > 0 && !settings.blocks) {
+    Warn(settings, "WARNING - %zu bytes behind block %zu not read: no tape holds more blocks\n",
+         tap.unreadBytes, MAX_TAP_BLOCKS);
   }
   if (tally.utf8Refused > 0) {
     Warn(settings,

@@ -188,8 +188,6 @@ struct LabelledRun {
   LineCheckBuffers buffers;
   LineVerdict verdict;
   std::string text;
-  // The verdicts of this check, kept for the next (null: none kept).
-  std::unordered_map<std::string, LabelledVerdict>* verdicts = nullptr;
 };
 
 // Converts one program line of label mode, the run handing its state on,
@@ -225,29 +223,15 @@ void ConvertLabelledLine(Document& document, Analysis& analysis, LabelledLine& l
     head.recordBytes = 0;
     return;
   }
-  // The same rewritten text, handed the same state, gives the same
-  // verdict: most lines are taken from the last check.
-  Carry in{run.requirements.machineMode, run.requirements.deviceRequirement,
-           run.conversion.previousLineNumber};
-  std::string key = r.text;
-  key.append(reinterpret_cast<const char*>(&in), sizeof in);
+  CheckTextLine(run, r.text.c_str(), r.text.size(), labelled.origin.textLine, r.buffers,
+                r.verdict);
   LabelledVerdict found;
-  auto known = analysis.labelledVerdicts.find(key);
-  if (r.verdicts && known != analysis.labelledVerdicts.end()) {
-    // Copied: lines of the same text and state share one entry.
-    found = known->second;
-    run.requirements = {found.out.machineMode, found.out.deviceRequirement};
-    run.conversion.previousLineNumber = found.out.previousLineNumber;
-  } else {
-    CheckTextLine(run, r.text.c_str(), r.text.size(), labelled.origin.textLine, r.buffers,
-                  r.verdict);
-    found.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
-                 run.conversion.previousLineNumber};
-    found.ok = r.verdict.ok;
-    found.recordBytes = r.verdict.ok ? static_cast<uint32_t>(r.verdict.body.size() + 4) : 0;
-    found.messages = std::move(r.verdict.messages);
-    if (r.verdict.lineNumber >= 0) ScanReferences(r.verdict.body, r.buffers.maps, found.references);
-  }
+  found.out = {run.requirements.machineMode, run.requirements.deviceRequirement,
+               run.conversion.previousLineNumber};
+  found.ok = r.verdict.ok;
+  found.recordBytes = r.verdict.ok ? static_cast<uint32_t>(r.verdict.body.size() + 4) : 0;
+  found.messages = std::move(r.verdict.messages);
+  if (r.verdict.lineNumber >= 0) ScanReferences(r.verdict.body, r.buffers.maps, found.references);
   run.lineOrigin = nullptr;
   head.out = found.out;
   head.ok = found.ok;
@@ -273,8 +257,10 @@ void ConvertLabelledLine(Document& document, Analysis& analysis, LabelledLine& l
     reference.column = static_cast<uint32_t>(column);
     document.lines[index].check.references.push_back(reference);
   }
-  if (r.verdicts) r.verdicts->emplace(std::move(key), std::move(found));
-  if (!labelUses) return;
+  if (!labelUses) {
+    std::vector<TextEdit>().swap(labelled.origin.edits);
+    return;
+  }
   // The labels this line uses, at the '@' as written.
   for (const TextEdit& edit : labelled.origin.edits) {
     if (edit.before < 2 || edit.position >= labelled.text.size() ||
@@ -298,12 +284,26 @@ void ConvertLabelledLine(Document& document, Analysis& analysis, LabelledLine& l
     info->uses.push_back({LineOf(document, at.textLine), static_cast<uint32_t>(at.column - 1),
                           static_cast<uint32_t>(edit.before), false});
   }
+  // The rewrite is made again when the line is converted again.
+  std::vector<TextEdit>().swap(labelled.origin.edits);
+}
+
+// A text line that the first pass reads as one whole program line of its
+// own, numbered by its place: no label, continuation, comment, own number
+// or zero byte, and not blank.
+bool PlainProgramText(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  char c = text[first];
+  if (c == '#' || IsDigitChar(c)) return false;
+  return text.find_first_of(std::string("@\\\0", 3)) == std::string::npos &&
+         text.size() + 2 <= MAX_TEXT_LINE;
 }
 
 // Label mode reads the listing as a whole: its numbering, its labels and
 // its continued lines reach across lines.
 void RecheckLabelled(Document& document, Analysis& analysis) {
-  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}, nullptr};
+  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}};
   RunState& run = r.run;
   analysis.documentLevel.clear();
   analysis.labels.clear();
@@ -359,39 +359,25 @@ void RecheckLabelled(Document& document, Analysis& analysis) {
   }
   std::sort(analysis.labels.begin(), analysis.labels.end(),
             [](const LabelInfo& a, const LabelInfo& b) { return a.name < b.name; });
-  // This check's verdicts, kept for the next; those no line has now go.
-  std::unordered_map<std::string, LabelledVerdict> verdicts;
-  verdicts.reserve(listing.lines.size());
-  r.verdicts = &verdicts;
   analysis.carryIn.clear();
   analysis.ownerOfLine.assign(document.lines.size(), -1);
   for (size_t k = 0; k < listing.lines.size(); ++k) {
     LabelledLine& labelled = listing.lines[k];
     analysis.carryIn.push_back({run.requirements.machineMode, run.requirements.deviceRequirement,
                                 run.conversion.previousLineNumber});
-    if (labelled.origin.continuations.empty()) {
-      analysis.ownerOfLine[LineOf(document, labelled.origin.textLine)] = static_cast<int>(k);
-    }
     ConvertLabelledLine(document, analysis, labelled, r, true);
+    // A plain line alone on its text line is read from the document when
+    // it is converted again; its copy goes.
+    if (labelled.origin.continuations.empty() && PlainProgramText(labelled.text)) {
+      analysis.ownerOfLine[LineOf(document, labelled.origin.textLine)] = static_cast<int>(k);
+      std::string().swap(labelled.text);
+    }
   }
   run.diagnostics.pending.clear();
-  analysis.labelledVerdicts = std::move(verdicts);
   analysis.final = {run.requirements.machineMode, run.requirements.deviceRequirement,
                     run.conversion.previousLineNumber};
   analysis.labelledWhole = quiet;
   CheckProgramSize(run, document, analysis);
-}
-
-// A text line that the first pass reads as one whole program line of its
-// own, numbered by its place: no label, continuation, comment, own number
-// or zero byte, and not blank.
-bool PlainProgramText(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  char c = text[first];
-  if (c == '#' || IsDigitChar(c)) return false;
-  return text.find_first_of(std::string("@\\\0", 3)) == std::string::npos &&
-         text.size() + 2 <= MAX_TEXT_LINE;
 }
 
 // Label mode after edits inside single plain program lines: the numbering
@@ -404,32 +390,25 @@ bool RecheckLabelledEdits(Document& document, Analysis& analysis) {
     return false;
   }
   LabelledListing& listing = analysis.listing;
+  // Near the bound of the program text, the first pass decides.
+  if (document.bytes + 4096 > MAX_LABELLED_TEXT) return false;
   std::vector<size_t> owners;
-  size_t bytes = listing.textBytes;
   for (size_t line : document.edited) {
     if (line >= document.lines.size() || (line == 0 && document.lines[0].text.compare(0, 3, kBom) == 0)) {
       return false;
     }
+    // Its line was plain at the last reading, and still is.
     int owner = analysis.ownerOfLine[line];
-    if (owner < 0) return false;
-    LabelledLine& labelled = listing.lines[static_cast<size_t>(owner)];
-    const std::string& now = document.lines[line].text;
-    if (!PlainProgramText(labelled.text) || !PlainProgramText(now)) return false;
-    bytes = bytes - labelled.text.size() + now.size();
+    if (owner < 0 || !PlainProgramText(document.lines[line].text)) return false;
     owners.push_back(static_cast<size_t>(owner));
   }
-  // Near the bound of the text held, the first pass decides.
-  if (bytes + 4096 > MAX_LABELLED_TEXT) return false;
-  listing.textBytes = bytes;
   for (size_t line : document.edited) {
     LabelledLine& labelled = listing.lines[static_cast<size_t>(analysis.ownerOfLine[line])];
-    labelled.text = document.lines[line].text;
-    labelled.bodyStart = labelled.text.find_first_not_of(" \t");
-    labelled.origin.edits.clear();
+    labelled.bodyStart = document.lines[line].text.find_first_not_of(" \t");
   }
   std::sort(owners.begin(), owners.end());
   owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
-  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}, nullptr};
+  LabelledRun r{MakeRun(analysis.settings, true), {}, {}, {}};
   RunState& run = r.run;
   size_t next = 0;
   size_t k = owners.front();
@@ -457,7 +436,10 @@ bool RecheckLabelledEdits(Document& document, Analysis& analysis) {
     }
     // Its label uses stay: an edited line has none, and the others' text
     // is as it was.
+    bool borrowed = labelled.text.empty();
+    if (borrowed) labelled.text = document.lines[first].text;
     ConvertLabelledLine(document, analysis, labelled, r, false);
+    if (borrowed) std::string().swap(labelled.text);
   }
   if (k == listing.lines.size()) {
     analysis.final = {run.requirements.machineMode, run.requirements.deviceRequirement,

@@ -54,7 +54,7 @@ struct LabelInfo {
   std::vector<Span> uses;
 };
 
-// Label mode: what the conversion of one rewritten program line gave,
+// Label mode: what the conversion of one rewritten program line gives,
 // columns in the rewritten text.
 struct LabelledVerdict {
   Carry out;
@@ -75,9 +75,6 @@ struct Analysis {
   std::vector<int> programNumberOfLine;
   // What the program needs, after its last line.
   Carry final;
-  // Label mode: the verdicts of the last check, by rewritten text and the
-  // state handed to it.
-  std::unordered_map<std::string, LabelledVerdict> labelledVerdicts;
   // Label mode: the last whole reading of the listing (its program lines
   // with their rewrites), whether it had nothing to say, the state handed
   // to each program line, and the program line that each text line is

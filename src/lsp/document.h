@@ -14,10 +14,16 @@
 enum class Ending : uint8_t { NONE, LF, CRLF, CR };
 
 // What one line's check hands the next: what the line loop carries.
+// Small, as every line keeps two.
 struct Carry {
-  int machineMode = -1;
-  int deviceRequirement = -1;
+  int8_t machineMode = -1;
+  int8_t deviceRequirement = -1;
   int previousLineNumber = -1;
+  Carry() = default;
+  Carry(int machine, int device, int previous)
+      : machineMode(static_cast<int8_t>(machine)),
+        deviceRequirement(static_cast<int8_t>(device)),
+        previousLineNumber(previous) {}
   bool operator==(const Carry&) const = default;
 };
 
@@ -32,15 +38,15 @@ struct LineReference {
 // What the check of one line found, kept until the line or what it is
 // handed changes.
 struct LineCheck {
-  bool valid = false;
+  std::vector<LineMessage> messages;
+  std::vector<LineReference> references;
   Carry in, out;
   int textLine = 0;  // the text line it was checked as (messages name it)
   int lineNumber = -1;
-  bool ok = false;
   uint32_t recordBytes = 0;  // of the converted line, with its head
   uint32_t numberColumn = 0, numberLength = 0;  // its own line number
-  std::vector<LineMessage> messages;
-  std::vector<LineReference> references;
+  bool valid = false;
+  bool ok = false;
 };
 
 struct TextLine {

@@ -33,21 +33,31 @@ FeatureResult Answer(Json value) {
   return result;
 }
 
+// The lines a request's range covers, clamped to the document; all of
+// them without a range.
+void LinesOf(const Json& params, const Document& document, size_t& first, size_t& last) {
+  first = 0;
+  last = document.lines.size() - 1;
+  const Json* r = Member(params, "range");
+  const Json* s = r ? Member(*r, "start") : nullptr;
+  const Json* e = r ? Member(*r, "end") : nullptr;
+  const Json* sl = s ? Member(*s, "line") : nullptr;
+  const Json* el = e ? Member(*e, "line") : nullptr;
+  if (sl && sl->is_number_integer()) {
+    first = std::min(last, static_cast<size_t>(std::max<int64_t>(0, sl->get<int64_t>())));
+  }
+  if (el && el->is_number_integer()) {
+    last = std::min(last, static_cast<size_t>(std::max<int64_t>(0, el->get<int64_t>())));
+  }
+}
+
 // --- semantic tokens -------------------------------------------------------
 
 FeatureResult SemanticTokens(Server& server, const Json& params, bool range) {
   OpenDocument* open = Find(server, params);
   if (!open) return Answer({{"data", Json::array()}});
   size_t first = 0, last = open->document.lines.size() - 1;
-  if (range) {
-    const Json* r = Member(params, "range");
-    const Json* s = r ? Member(*r, "start") : nullptr;
-    const Json* e = r ? Member(*r, "end") : nullptr;
-    const Json* sl = s ? Member(*s, "line") : nullptr;
-    const Json* el = e ? Member(*e, "line") : nullptr;
-    if (sl && sl->is_number_integer()) first = static_cast<size_t>(std::max<int64_t>(0, sl->get<int64_t>()));
-    if (el && el->is_number_integer()) last = std::min(last, static_cast<size_t>(std::max<int64_t>(0, el->get<int64_t>())));
-  }
+  if (range) LinesOf(params, open->document, first, last);
   Json data = Json::array();
   size_t previousLine = 0;
   int64_t previousStart = 0;
@@ -78,20 +88,20 @@ FeatureResult InlayHints(Server& server, const Json& params) {
   Json hints = Json::array();
   if (!open) return Answer(hints);
   const Document& document = open->document;
+  size_t first, last;
+  LinesOf(params, document, first, last);
   for (const LabelInfo& label : open->analysis.labels) {
     for (const Span& use : label.uses) {
+      if (use.line < first || use.line > last) continue;
       hints.push_back({{"position", PositionJson(server, document, use.line, use.column + use.length)},
                        {"label", std::string("=").append(std::to_string(label.number))},
                        {"paddingLeft", false}});
     }
   }
-  for (size_t i = 0; i < document.lines.size(); ++i) {
-    const std::string& text = document.lines[i].text;
+  for (size_t i = first; i <= last; ++i) {
     for (const Lexeme& lexeme : LexLine(*open, i)) {
       if (lexeme.type != NUMBER) continue;
-      std::string literal = text.substr(lexeme.column, lexeme.length);
-      literal.erase(std::remove(literal.begin(), literal.end(), ' '), literal.end());
-      double written = std::strtod(literal.c_str(), nullptr);
+      double written = std::strtod(lexeme.literal.c_str(), nullptr);
       if (written == lexeme.value) continue;
       char shown[64];
       std::snprintf(shown, sizeof shown, "=%.17g", lexeme.value);

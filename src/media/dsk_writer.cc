@@ -66,7 +66,8 @@ std::string ReadDisk(const std::vector<uint8_t>& file, Disk& disk) {
                   std::memcmp(file.data(), STANDARD_SIGNATURE, 8) == 0;
   if (!extended && !standard) return "no DSK signature";
   unsigned tracks = file[0x30], sides = file[0x31];
-  if (sides != 1 || tracks < DSK_TRACKS) {
+  // Another number of tracks would not be written back as it was.
+  if (sides != 1 || tracks != DSK_TRACKS) {
     return std::to_string(tracks) + " tracks on " + std::to_string(sides) +
            " sides, not the +3's 40 on one";
   }

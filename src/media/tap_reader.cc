@@ -10,6 +10,10 @@ bool ReadTapImage(const std::string& file, TapImage& image) {
       image.strayBytes = file.size() - pos;
       break;
     }
+    if (image.blocks.size() == MAX_TAP_BLOCKS) {
+      image.unreadBytes = file.size() - pos;
+      break;
+    }
     TapBlock block;
     block.number = static_cast<int>(image.blocks.size()) + 1;
     block.length = static_cast<uint8_t>(file[pos]) | static_cast<size_t>(static_cast<uint8_t>(file[pos + 1])) << 8;

@@ -15,9 +15,14 @@ struct TapBlock {
   bool cut = false;    // the file ends inside the block
 };
 
+// No tape holds anywhere near this many blocks; a file of zeros would be
+// millions of empty ones, each a record here.
+constexpr size_t MAX_TAP_BLOCKS = 65536;
+
 struct TapImage {
   std::vector<TapBlock> blocks;
   size_t strayBytes = 0;  // a lone byte behind the last block
+  size_t unreadBytes = 0;  // behind block MAX_TAP_BLOCKS, not read as blocks
 };
 
 // False when the file is no TAP at all: empty, or its first block is no

@@ -89,7 +89,8 @@ long long BodyLength(uint8_t id, const uint8_t* at, size_t left) {
 
 }  // namespace
 
-std::string TzxProblem(const std::vector<uint8_t>& file) {
+std::string TzxProblem(const std::vector<uint8_t>& file, TzxContents* contents) {
+  TzxContents counted;
   if (file.size() < 10 || std::memcmp(file.data(), SIGNATURE, sizeof SIGNATURE) != 0) {
     return "no TZX signature";
   }
@@ -106,7 +107,14 @@ std::string TzxProblem(const std::vector<uint8_t>& file) {
     if (length < 0 || static_cast<unsigned long long>(length) > file.size() - pos) {
       return "block " + std::to_string(number) + " runs past the end of the file";
     }
+    if (id == STANDARD_SPEED || id == 0x11 || id == 0x14) ++counted.dataBlocks;
+    // Pause, length 19, then a header's flag 0 and a program's type 0.
+    if (id == STANDARD_SPEED && LittleWord(&file[pos + 2]) == 19 && file[pos + 4] == 0 &&
+        file[pos + 5] == 0) {
+      counted.holdsProgram = true;
+    }
     pos += static_cast<size_t>(length);
   }
+  if (contents) *contents = counted;
   return "";
 }

@@ -21,7 +21,13 @@ constexpr unsigned TZX_PAUSE_MS = 1000;
 bool WriteTzx(const std::vector<TapeBlock>& blocks, const TzxInfo& info, bool withFileHeader,
               ByteSink& sink);
 
+// What an existing TZX holds, as a run appending to it counts its blocks.
+struct TzxContents {
+  int dataBlocks = 0;         // blocks that carry data (IDs 0x10, 0x11, 0x14)
+  bool holdsProgram = false;  // a standard-speed program header among them
+};
+
 // Walks an existing TZX file block by block. "" when it is one, every
 // block of a known ID and whole; else what is wrong ("no TZX signature",
 // "block 3 runs past the end of the file", "block 2 has the unknown ID 0x7F").
-std::string TzxProblem(const std::vector<uint8_t>& file);
+std::string TzxProblem(const std::vector<uint8_t>& file, TzxContents* contents = nullptr);

@@ -258,6 +258,25 @@ TEST(MediaFormat, AppendGoesOnWithARecording) {
   }
 }
 
+// The loader check counts the blocks of a TZX appended to as it counts a
+// TAP's: the same warnings, naming the same blocks.
+TEST(MediaFormat, TheLoaderCheckCountsTheBlocksOfATzxAppendedTo) {
+  const char* loader = "10 STOP\n";
+  std::map<std::string, std::string> warnings;
+  for (const char* format : {"tap", "tzx"}) {
+    std::string out = std::string("out.") + format;
+    RunOutcome first = RunTambrix(kStop, {"-q", std::string("--format=") + format, "prog.bas", out});
+    ASSERT_EQ(0, first.exitStatus) << first.err;
+    RunOutcome second = RunTambrix(loader, {"-q", std::string("--format=") + format, "--append",
+                                            "prog.bas", out, "--code=c.bin@32768"},
+                                   "prog.bas", {{out, first.files[out]}, {"c.bin", "\xC9"}});
+    EXPECT_EQ(0, second.exitStatus) << second.err;
+    warnings[format] = second.out;  // warnings go with the other messages
+  }
+  EXPECT_NE(std::string::npos, warnings["tap"].find("block 5")) << warnings["tap"];
+  EXPECT_EQ(warnings["tap"], warnings["tzx"]);
+}
+
 TEST(MediaFormat, BootNamesTheProgramAsTheMachineStartsIt) {
   struct Case {
     const char* format;

@@ -51,7 +51,7 @@ std::vector<std::string> Complete(const std::string& bash, const TempFolder& fol
 
 void MakeFiles(const TempFolder& folder) {
   for (const char* name : {"game.bas", "GAME2.BAS", "x.zxbas", "notes.txt", "tape.tap",
-                           "OLD.TAP", "sub/inner.bas"}) {
+                           "OLD.TAP", "sub/inner.bas", "disk.dsk", "game.p3d"}) {
     folder.Write(name, "");
   }
 }
@@ -107,10 +107,15 @@ TEST(BashCompletion, OffersListingsTapesAndFoldersByPlace) {
       {"FileIn of tambrix-list: tapes", {lister, ""}, {"OLD.TAP", "sub", "tape.tap"}},
       {"FileOut of tambrix-list: listings", {lister, "tape.tap", "x"}, {"x.zxbas"}},
       {"a long option's value is no file name", {tambrix, "--nosuch", "=", ""}, {}},
+      {"FileOut of --format: its extension", {tambrix, "--format", "=", "dsk", "game.bas", ""},
+       {"disk.dsk", "sub"}},
+      {"FileOut of --format=plus3dos: .p3d", {tambrix, "game.bas", "--format", "=", "plus3dos", ""},
+       {"game.p3d", "sub"}},
       // The block options' values begin with a file name; --blocks= takes a folder.
       {"--screen= takes any file", {tambrix, "--screen", "=", "n"}, {"notes.txt"}},
       {"--code= takes any file", {tambrix, "--code", "=", ""},
-       {"GAME2.BAS", "OLD.TAP", "game.bas", "notes.txt", "sub", "tape.tap", "x.zxbas"}},
+       {"GAME2.BAS", "OLD.TAP", "disk.dsk", "game.bas", "game.p3d", "notes.txt", "sub", "tape.tap",
+        "x.zxbas"}},
       {"--block= inside a folder", {tambrix, "--block", "=", "sub/"}, {"sub/inner.bas"}},
       {"--headerless= a started name", {tambrix, "--headerless", "=", "t"}, {"tape.tap"}},
       {"--blocks= takes folders", {lister, "--blocks", "=", ""}, {"sub"}},

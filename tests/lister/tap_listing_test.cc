@@ -135,6 +135,14 @@ std::vector<TapCase> Cases() {
        "WARNING - Block 5 is empty, skipped\n"
        "WARNING - Block 6 is not a program (Number array \"numbers   \"), skipped\n"
        "Program \"          \": tambrix\n"},
+      {"a run of empty blocks is one warning", stopTap + std::string(6, '\0'), {"prog.tap"}, 0,
+       "10 STOP\n", std::string(kProgramLine) + "WARNING - Blocks 3 to 5 are empty, skipped\n"},
+      // A file of zeros behind a program: read no further than any tape goes.
+      {"more blocks than any tape", stopTap + std::string(2 * 70000, '\0'), {"prog.tap"}, 0,
+       "10 STOP\n",
+       std::string(kProgramLine) +
+           "WARNING - Blocks 3 to 65536 are empty, skipped\n"
+           "WARNING - 8932 bytes behind block 65536 not read: no tape holds more blocks\n"},
       {"a program header without data", programHeader + stopTap, {"prog.tap"}, 0, "10 STOP\n",
        "WARNING - Block 1 is a program header without its data block, skipped\n"
        "Program \"          \": tambrix\n"},
