@@ -64,7 +64,7 @@ def equal_but_name_forms(z, t):
             step = 6 if z[i] == 0x0E else 1
             i += step
             j += step
-        elif z[i] == 0x0E and i > 0 and chr(z[i - 1]).isalnum():
+        elif z[i] == 0x0E and i > 0 and (chr(z[i - 1]).isalnum() or z[i - 1] == 0x2E):
             i += 6
         else:
             return False
