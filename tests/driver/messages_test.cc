@@ -54,7 +54,8 @@ TEST(Summary, CountsTheBlocksBehindTheProgram) {
   std::map<std::string, std::string> files = {{"game.bin", std::string(100, '\x01')},
                                               {"raw.bin", std::string(10, '\x02')}};
   RunOutcome r = RunTambrix("10 CLEAR 32767: LOAD \"\" CODE: LOAD \"\" CODE\n",
-                            {"prog.bas", "prog.tap", "--code=game.bin@32768", "--headerless=raw.bin"},
+                            {"prog.bas", "prog.tap", "--code=game.bin@32768",
+                             "--headerless=raw.bin"},
                             "prog.bas", files);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(r.out.find("Done! Listing contains 1 line.\nThe tape holds 3 blocks behind the "

@@ -204,7 +204,8 @@ bool EqualButFormsInNames(const std::string& z, const std::string& t) {
       size_t step = z[i] == '\x0E' ? 6 : 1;
       i += step;
       j += step;
-    } else if (z[i] == '\x0E' && i > 0 && (std::isalnum(static_cast<unsigned char>(z[i - 1])) || z[i - 1] == '.')) {
+    } else if (z[i] == '\x0E' && i > 0 &&
+               (std::isalnum(static_cast<unsigned char>(z[i - 1])) || z[i - 1] == '.')) {
       i += 6;
     } else {
       return false;
