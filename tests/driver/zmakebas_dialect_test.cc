@@ -100,6 +100,8 @@ const DialectCase kCases[] = {
     {"start alone keeps the step of 2", "print 1\nprint 2\n", {"--labels=100"},
      {"100: F5 31 0E 00 00 01 00 00 0D", "102: F5 32 0E 00 00 02 00 00 0D"}},
     {"auto-start label", "cls\n@go: stop\n", {"--labels", "-a@go"}, {"10: FB 0D", "12: E2 0D"}},
+    {"auto-start label of zmakebas's characters", "cls\n@x+y: stop\n", {"--labels", "-a@x+y"},
+     {"10: FB 0D", "12: E2 0D"}},
 
     // tambrix's checks work on top.
     {"the syntax check", "10 print \"a\"+1\n", N, {},
