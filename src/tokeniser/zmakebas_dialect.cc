@@ -96,7 +96,7 @@ std::vector<FoundKeyword> FindZmakebasKeywords(const std::string& text, size_t f
       ++p;
       continue;
     }
-    if (labels && c == '@') {
+    if (labels && c == '@' && (p == 0 || text[p - 1] != '\\')) {
       p += 1 + ReferenceLength(text, p + 1);
       continue;
     }
@@ -673,7 +673,8 @@ bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, Labell
         s.afterLetter = IsLetter(static_cast<unsigned char>(text[p + taken - 1]));
         s.afterBin = false;
       }
-    } else if (c == '@' && run.settings.labels && s.mode != Mode::REM) {
+    } else if (c == '@' && labels && s.mode != Mode::REM && (p == 0 || text[p - 1] != '\\')) {
+      // zmakebas takes an '@' behind a backslash, "\\@" too, for no reference.
       taken = PutReference(s, p);
       s.afterLetter = s.afterBin = false;
     } else if (s.mode == Mode::STATEMENT) {

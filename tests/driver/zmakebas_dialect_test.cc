@@ -90,6 +90,8 @@ const DialectCase kCases[] = {
       "14: F5 22 68 65 6C 6C 6F 20 77 6F 72 6C 64 22 0D"}},
     {"label names of any printable character", "  @x+y:\n\tprint @x+y\n@a.b: goto @a.b\n", L,
      {"10: F5 31 30 0E 00 00 0A 00 00 0D", "12: EC 31 32 0E 00 00 0C 00 00 0D"}},
+    {"an @ behind a backslash is no reference", "input \\\\@xto\nprint \"\\\\@a\"\n", {"--labels", "-n"},
+     {"10: EE 5C 40 78 74 6F 0D", "12: F5 22 5C 40 61 22 0D"}, "", 0, ""},
     {"labels in strings, not in REM text", "print \"@p \";@p\n@p: rem @p\n", L,
      {"10: F5 22 31 32 20 22 3B 31 32 0E 00 00 0C 00 00 0D", "12: EA 40 70 0D"}},
     // zmakebas writes a line of blanks as a line without statements.
