@@ -306,19 +306,23 @@ size_t PutEscape(LineScan& s, size_t p) {
     std::string digits = close == std::string::npos ? "" : text.substr(p + 2, close - p - 2);
     char* end = nullptr;
     errno = 0;
-    long value = digits.empty() ? -1 : std::strtol(digits.c_str(), &end, 0);
-    if (end) {
-      while (IsBlank(*end)) ++end;
-    }
-    if (close == std::string::npos || !end || *end != '\0' || errno != 0 || value < 0 ||
-        value > 255) {
-      ReportAt(s);
-      shown = close == std::string::npos ? text.substr(p) : text.substr(p, close - p + 1);
+    // As C's strtol reads it, as zmakebas does: what follows the number is
+    // passed over, no number is 0.
+    long value = std::strtol(digits.c_str(), &end, 0);
+    bool number = end != digits.c_str();
+    while (IsBlank(*end)) ++end;
+    shown = close == std::string::npos ? text.substr(p) : text.substr(p, close - p + 1);
+    ReportAt(s);
+    if (close == std::string::npos || errno != 0 || value < 0 || value > 255) {
       ReportError(s.run,
                   "ERROR in line %d, statement %d - Escape \"%s\" is no character code "
                   "from 0 to 255\n",
                   s.number, s.statement, shown.c_str());
       return 0;
+    }
+    if (!number || *end != '\0') {
+      ReportWarning(s.run, "WARNING - Escape \"%s\" in line %d is read as code %ld\n",
+                    shown.c_str(), s.number, value);
     }
     s.w.Put(p, close - p + 1, HexEscape(static_cast<unsigned char>(value)));
     return close - p + 1;

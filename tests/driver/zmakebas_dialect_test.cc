@@ -118,6 +118,9 @@ const DialectCase kCases[] = {
      "ERROR in line 10, statement 1 - Escape \"\\{256}\" is no character code from 0 to "
      "255\n",
      1},
+    {"a code escape as C's strtol reads it", "10 print \"\\{ 7 }\\{2 55}\"\n", N,
+     {"10: F5 22 07 02 22 0D"}, "", 0,
+     "WARNING - Escape \"\\{2 55}\" in line 10 is read as code 2\n"},
     {"a block graphic of one character", "10 print \"\\:x\"\n", N, {},
      "ERROR in line 10, statement 1 - Invalid block graphics escape \"\\:x\"\n", 1},
     {"an unknown escape is the character, with a warning", "10 print \"\\z\"\n", N,
