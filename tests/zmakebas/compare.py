@@ -141,16 +141,11 @@ def compare(tambrix, path, labels, verbose):
         if za == ta:
             forms += 1
             continue
-        # zmakebas reads VAL$ as VAL and a dollar; tambrix as VAL$.
-        za, ta = za.replace(b'\xae', b'\xb0$'), ta.replace(b'\xae', b'\xb0$')
-        if za == ta:
-            forms += 1
+        if without_placeholders(za) == without_placeholders(ta):
+            placeholders += 1
             continue
         if equal_but_name_forms(zbody.replace(b'\xae', b'\xb0$'), tbody.replace(b'\xae', b'\xb0$')):
             names += 1
-            continue
-        if without_placeholders(za) == without_placeholders(ta):
-            placeholders += 1
             continue
         notes.append('line %d: %s | %s' % (zn, shown(zbody), shown(tbody)))
     if zt == tt:
