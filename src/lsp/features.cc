@@ -395,7 +395,13 @@ bool FormattedLine(const OpenDocument& open, size_t index, std::string& text) {
   Tokenised t;
   TokeniseAgain(open, index, t);
   if (!t.verdict.ok) return false;
-  LineListing listing = ListLine(t.verdict.lineNumber, t.verdict.body.data(), t.verdict.body.size());
+  // A line written with UTF-8 characters (£, ©, block graphics) keeps
+  // them, as tambrix-list --utf8 writes them; one without keeps escapes.
+  const std::string& written = open.document.lines[index].text;
+  bool utf8 = std::any_of(written.begin(), written.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  LineListing listing =
+      ListLine(t.verdict.lineNumber, t.verdict.body.data(), t.verdict.body.size(), utf8);
   if (!listing.exact) return false;
   text = listing.text;
   return text != open.document.lines[index].text;
