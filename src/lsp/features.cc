@@ -414,18 +414,12 @@ FeatureResult Format(Server& server, const Json& params, bool range) {
   if (!open) return result;
   size_t first = 0, last = open->document.lines.size() - 1;
   if (range) {
-    const Json* r = Member(params, "range");
-    const Json* start = r ? Member(*r, "start") : nullptr;
-    const Json* end = r ? Member(*r, "end") : nullptr;
-    const Json* sl = start ? Member(*start, "line") : nullptr;
-    const Json* el = end ? Member(*end, "line") : nullptr;
-    if (!sl || !el || !sl->is_number_integer() || !el->is_number_integer()) {
+    if (!Member(params, "range")) {
       result.status = FeatureResult::BAD_PARAMS;
       result.error = "a range is needed";
       return result;
     }
-    first = static_cast<size_t>(std::max<int64_t>(0, sl->get<int64_t>()));
-    last = std::min(last, static_cast<size_t>(std::max<int64_t>(0, el->get<int64_t>())));
+    LinesOf(params, open->document, first, last);
   }
   std::string text;
   for (size_t i = first; i <= last && i < open->document.lines.size(); ++i) {
