@@ -64,6 +64,18 @@ _tambrix_files()
     done < <(compgen -f -- "$cur")
 }
 
+# Adds the files (-f) or folders (-d) that start with $1, hidden ones only
+# when $1 asks for them.
+_tambrix_names()
+{
+    local cur=$1 name
+    compopt -o filenames 2>/dev/null
+    while IFS= read -r name; do
+        [[ ${name##*/} == .* && ${cur##*/} != .* ]] && continue
+        COMPREPLY+=("$name")
+    done < <(compgen "$2" -- "$cur")
+}
+
 _tambrix()
 {
     local command=$1 cur=${COMP_WORDS[COMP_CWORD]} word i
@@ -78,10 +90,16 @@ _tambrix()
         option=${COMP_WORDS[COMP_CWORD-2]}
     fi
     if [[ -n $option ]]; then
-        if [[ $option == --?* ]]; then
-            local IFS=$'\n'
-            COMPREPLY=($(compgen -W "$(_tambrix_values "$command" "$option")" -- "$cur"))
-        fi
+        local IFS=$'\n'
+        case $option in
+            --screen | --code | --block | --headerless)
+                # The value begins with a file's name.
+                _tambrix_names "$cur" -f ;;
+            --blocks)
+                _tambrix_names "$cur" -d ;;
+            --?*)
+                COMPREPLY=($(compgen -W "$(_tambrix_values "$command" "$option")" -- "$cur")) ;;
+        esac
         return 0
     fi
     for ((i = 1; i < COMP_CWORD; i++)); do

@@ -47,13 +47,11 @@ const char* LineReferenceEnd(const char* format) {
   return nullptr;
 }
 
-__attribute__((format(printf, 3, 0)))
-void WriteMessage(const RunState& run, FILE* stream, const char* format, va_list args) {
+// The message as the plain form prints it.
+__attribute__((format(printf, 2, 0)))
+std::string PlainMessage(const RunState& run, const char* format, va_list args) {
   const char* mark = run.lineOrigin ? LineReferenceEnd(format) : nullptr;
-  if (!mark) {
-    std::vfprintf(stream, format, args);
-    return;
-  }
+  if (!mark) return FormatMessage(format, args);
   // The prefix's conversions are the message's first ones, so formatting it
   // from a copy of the arguments gives where the text line goes, whatever
   // the listing text in the arguments holds.
@@ -62,14 +60,11 @@ void WriteMessage(const RunState& run, FILE* stream, const char* format, va_list
   va_copy(copy, args);
   int at = std::vsnprintf(nullptr, 0, prefix.c_str(), copy);
   va_end(copy);
-  if (at < 0) {
-    std::vfprintf(stream, format, args);
-    return;
-  }
   std::string text = FormatMessage(format, args);
+  if (at < 0) return text;
   text.insert(std::min(static_cast<size_t>(at), text.size()),
               " (text line " + std::to_string(run.lineOrigin->textLine) + ")");
-  std::fwrite(text.data(), 1, text.size(), stream);
+  return text;
 }
 
 }  // namespace
@@ -121,8 +116,11 @@ std::string CaretLine(const std::string& line, size_t column) {
 void Emit(RunState& run, FILE* plainStream, const char* format, va_list args) {
   if (run.settings.gnuDiagnostics || run.settings.holdMessages) {
     Hold(run, FormatMessage(format, args));
+  } else if (run.diagnostics.holdPlain) {
+    Hold(run, PlainMessage(run, format, args));
   } else {
-    WriteMessage(run, plainStream, format, args);
+    std::string text = PlainMessage(run, format, args);
+    std::fwrite(text.data(), 1, text.size(), plainStream);
   }
 }
 
@@ -187,7 +185,24 @@ void PrintGnuMessage(RunState& run, const std::string& plainText, int textLine,
 
 void FlushMessages(RunState& run, int textLine, size_t column) {
   for (const PendingMessage& message : run.diagnostics.pending) {
-    PrintGnuMessage(run, message.text, textLine, nullptr, column, {});
+    int line = 0, statement = 0;
+    const StatementPlaces* at = nullptr;
+    // A message about a statement of the program, made after its line was
+    // converted, belongs where the statement begins.
+    if (textLine == 0 &&
+        std::sscanf(message.text.c_str(), "WARNING - Line %d, statement %d", &line,
+                    &statement) == 2) {
+      for (const StatementPlaces& places : run.conversion.statementPlaces) {
+        if (places.lineNumber == line) at = &places;
+      }
+    }
+    if (at && statement >= 1 && static_cast<size_t>(statement) <= at->starts.size()) {
+      const SourcePosition& start = at->starts[static_cast<size_t>(statement) - 1];
+      PrintGnuMessage(run, message.text, start.textLine, nullptr,
+                      static_cast<size_t>(start.column), {});
+    } else {
+      PrintGnuMessage(run, message.text, textLine, nullptr, column, {});
+    }
   }
   run.diagnostics.pending.clear();
 }

@@ -32,6 +32,7 @@ struct RunSettings {
   // (tokeniser/zmakebas_dialect.h); the usual conversion then drops the
   // blanks outside strings and REM text and reads 0x1F as a hex number.
   bool zmakebas = false;
+  bool dialectGiven = false;  // --dialect=tambrix too: no warning of a lookalike
   bool fatalWarnings = false;  // --fatal-warnings: a warning makes the status 1
   std::string autostartLabel;  // -a@name: resolved once the labels are known
   // --diagnostics=gnu: messages as compilers print them, all on stderr.
@@ -53,6 +54,13 @@ struct ProgramRequirements {
   DeviceRequirement deviceRequirement = -1;
 };
 
+// Where a program line's statements begin in the text as written, for the
+// messages made about them after the conversion (the loader check's).
+struct StatementPlaces {
+  int lineNumber;
+  std::vector<SourcePosition> starts;  // of statement 1, 2, ...; column 0: unknown
+};
+
 // The line loop's run-long counters.
 struct ConversionState {
   int sourceLineCount = 0;   // text lines read, empty and failing ones included
@@ -61,6 +69,7 @@ struct ConversionState {
   int previousLineNumber = -1;
   bool zmakebasEscapeSeen = false;  // its one warning was given
   int blocksBehind = 0;  // the tape's blocks behind the program, for the summary
+  std::vector<StatementPlaces> statementPlaces;  // gnu form with the loader check only
   // The start of the source that was read to look for a switch line, for
   // the line loop to read first.
   std::string sourceHead;
@@ -87,6 +96,11 @@ struct DiagnosticState {
   Spot spot;             // set by the tokenising parts as they go
   std::vector<PendingMessage> pending;
   int warnings = 0;  // given, not suppressed by -w
+  // The plain form on a terminal adds the gnu form's hints; while holdPlain
+  // is set, its messages wait, as the plain form prints them, for the line
+  // loop to print them with their hints.
+  bool plainHints = false;
+  bool holdPlain = false;
 };
 
 struct RunState {

@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
+#include "driver/option_reasons.h"
 #include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
@@ -110,6 +112,7 @@ bool SetLabels(CommandLine& cl, const char* value) {
 bool SetDialect(CommandLine& cl, const char* value) {
   bool zmakebas = std::strcmp(value, "zmakebas") == 0;
   cl.run->settings.zmakebas = zmakebas;
+  cl.run->settings.dialectGiven = true;
   return zmakebas || std::strcmp(value, "tambrix") == 0;
 }
 
@@ -232,6 +235,30 @@ bool AsksForLabels(int argc, const char* const* argv) {
   return false;
 }
 
+// A hint about the command line: a note in the gnu form, a "Hint:" line
+// in the plain form on a terminal (never into a file or a pipe).
+void ReportCommandHint(RunState& run, const char* text) {
+  if (run.settings.gnuDiagnostics) {
+    ReportError(run, "Note: %s\n", text);
+  } else if (isatty(fileno(run.errorStream))) {
+    std::fprintf(run.errorStream, "Hint: %s\n", text);
+  }
+}
+
+// The line behind "Invalid option" that says why: a note in the gnu form.
+void ReportInvalidReason(RunState& run, const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+  for (const LongOption<CommandLine>& option : kLongOptions) {
+    if (std::strlen(option.name) != length - 2 || std::strncmp(option.name, arg + 2, length - 2)) {
+      continue;
+    }
+    std::string reason = InvalidOptionReason(arg, option.value, option.valueName);
+    if (reason.empty()) return;
+    ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
+  }
+}
+
 // Takes one long option; false when the reading must stop.
 bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
   switch (ApplyLongOption(kLongOptions, arg, cl)) {
@@ -242,6 +269,7 @@ bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
       break;
     case LongOptionResult::INVALID:
       ReportError(run, "Invalid option \"%s\"\n", arg);
+      ReportInvalidReason(run, arg);
       break;
   }
   cl.usage = true;
@@ -300,6 +328,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
         }
         if (!IsAutostartText(value)) {
           ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
+          if (value[0] == '@') ReportCommandHint(run, "a label as auto-start line needs --labels");
           cl.badValueExit = 1;
           return cl;
         }

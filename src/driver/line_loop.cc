@@ -1,5 +1,7 @@
 #include "driver/line_loop.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -121,36 +123,67 @@ struct MessagePlace {
   const LabelledLine* labelled = nullptr;
 };
 
+// Where a message held for this line belongs: its text line as written,
+// the column there (0: unknown) and the text line's bytes.
+struct MessageWhere {
+  int textLine;
+  size_t column;
+  std::string shown;
+};
+
+MessageWhere WhereOf(const RunState& run, const MessagePlace& place, const LineMaps& maps,
+                     const PendingMessage& message) {
+  const Spot& spot = message.spot.space != Spot::NONE ? message.spot : run.diagnostics.spot;
+  MessageWhere where{run.conversion.sourceLineCount, ColumnOf(spot, maps), ""};
+  if (place.labelled) {
+    // A column of the rewritten text, taken back to the text as written.
+    const LabelledLine& labelled = *place.labelled;
+    SourcePosition at = where.column > 0 ? MapToSource(labelled.origin, where.column - 1)
+                                         : SourcePosition{labelled.origin.textLine, 0};
+    where.textLine = at.textLine;
+    where.column = static_cast<size_t>(at.column);
+    where.shown = ShownTextLine(labelled, at.textLine);
+  } else {
+    where.shown = ShownLine(place.raw);
+  }
+  return where;
+}
+
+bool IsError(const PendingMessage& message) { return message.text.compare(0, 7, "WARNING") != 0; }
+
 // Prints the messages held for this line in the gnu form, each at its spot
 // (or at the spot the run stands on now, for those reported before anyone
 // said where), the first error with the hints its fault suggests.
 void FlushLine(RunState& run, const MessagePlace& place, const LineMaps& maps) {
   std::vector<PendingMessage> pending;
   pending.swap(run.diagnostics.pending);
-  if (pending.empty()) return;
   bool hinted = false;
   for (const PendingMessage& message : pending) {
-    const Spot& spot = message.spot.space != Spot::NONE ? message.spot : run.diagnostics.spot;
-    size_t column = ColumnOf(spot, maps);
-    int textLine = run.conversion.sourceLineCount;
-    std::string shown;
-    if (place.labelled) {
-      // A column of the rewritten text, taken back to the text as written.
-      const LabelledLine& labelled = *place.labelled;
-      SourcePosition at = column > 0 ? MapToSource(labelled.origin, column - 1)
-                                     : SourcePosition{labelled.origin.textLine, 0};
-      textLine = at.textLine;
-      column = static_cast<size_t>(at.column);
-      shown = ShownTextLine(labelled, textLine);
-    } else {
-      shown = ShownLine(place.raw);
-    }
+    MessageWhere where = WhereOf(run, place, maps, message);
     std::vector<std::string> hints;
     if (!hinted && message.text.compare(0, 5, "ERROR") == 0) {
-      hints = HintsFor(run, message.text, shown, column);
+      hints = HintsFor(run, message.text, where.shown, where.column);
       hinted = true;
     }
-    PrintGnuMessage(run, message.text, textLine, &shown, column, hints);
+    PrintGnuMessage(run, message.text, where.textLine, &where.shown, where.column, hints);
+  }
+}
+
+// The same in the plain form, on a terminal: each message as it stands,
+// the first error followed by its hints as "Hint: TEXT" lines.
+void FlushLinePlain(RunState& run, const MessagePlace& place, const LineMaps& maps) {
+  std::vector<PendingMessage> pending;
+  pending.swap(run.diagnostics.pending);
+  bool hinted = false;
+  for (const PendingMessage& message : pending) {
+    FILE* stream = IsError(message) ? run.errorStream : run.messageStream;
+    std::fputs(message.text.c_str(), stream);
+    if (hinted || !IsError(message)) continue;
+    hinted = true;
+    MessageWhere where = WhereOf(run, place, maps, message);
+    for (const std::string& hint : HintsFor(run, message.text, where.shown, where.column)) {
+      std::fprintf(run.errorStream, "Hint: %s\n", hint.c_str());
+    }
   }
 }
 
@@ -183,21 +216,57 @@ void WarnOfZmakebasEscape(RunState& run, const char* raw, int lineNumber) {
                 lineNumber, escape.c_str());
 }
 
+// Where each statement of a converted line begins, for the loader check's
+// messages: behind each ':' and THEN outside strings, up to a REM.
+void RecordStatementPlaces(RunState& run, const MessagePlace& place, const LineMaps& maps,
+                           const LineBody& body, int lineNumber) {
+  StatementPlaces places{lineNumber, {}};
+  auto add = [&](size_t index) {
+    PendingMessage at{"", Spot{Spot::BODY, index, nullptr}};
+    MessageWhere where = WhereOf(run, place, maps, at);
+    places.starts.push_back({where.textLine, static_cast<int>(where.column)});
+  };
+  add(0);
+  bool inString = false;
+  for (size_t i = 0; i < body.size(); ++i) {
+    uint8_t code = body[i];
+    if (code == '"') inString = !inString;
+    if (inString) continue;
+    if (code == NUMBER_MARKER) {
+      i += 5;
+    } else if (code == TOKEN_REM) {
+      break;
+    } else if ((code == ':' || code == TOKEN_THEN) && i + 1 < body.size()) {
+      add(i + 1);
+    }
+  }
+  run.conversion.statementPlaces.push_back(std::move(places));
+}
+
 // Pre-processes, tokenises, checks and writes one raw line (appending its
 // record to program, if given). False when the conversion stops (message
 // printed); a skipped empty line goes on.
 bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
                  TapWriter& writer, FILE* output, std::vector<uint8_t>* program) {
   ConversionState& state = run.conversion;
-  // Only messages that name a column need to know where bytes came from.
+  // Only messages that name a column, or whose hints look at it, need to
+  // know where bytes came from.
   const bool gnu = run.settings.gnuDiagnostics;
+  const bool hints = run.diagnostics.plainHints;
+  const bool track = gnu || hints;
   LineMaps& maps = buffers.maps;
+  struct Holding {
+    RunState& run;
+    explicit Holding(RunState& r, bool on) : run(r) { run.diagnostics.holdPlain = on; }
+    ~Holding() { run.diagnostics.holdPlain = false; }
+  } holding(run, hints);
   auto flush = [&] {
     if (gnu) FlushLine(run, place, maps);
+    if (hints) FlushLinePlain(run, place, maps);
   };
   const char* cursor = nullptr;
   int lineNumber = PreprocessLine(run, place.raw, state.sourceLineCount, buffers.workLine,
-                                  cursor, gnu ? &maps.workToRaw : nullptr);
+                                  cursor, track ? &maps.workToRaw : nullptr);
   flush();
   if (lineNumber == -1) return false;
   if (lineNumber < 0) return true;
@@ -212,16 +281,16 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
                  state.sourceLineCount, lineNumber);
     std::fflush(run.messageStream);
   }
-  if (!run.settings.zmakebas && !state.zmakebasEscapeSeen) {
+  if (!run.settings.dialectGiven && !state.zmakebasEscapeSeen) {
     WarnOfZmakebasEscape(run, place.raw, lineNumber);
   }
   LineBody& body = buffers.body;
   body.clear();
-  if (gnu) SetSpot(run, Spot::NONE, 0);
-  bool ok = TokeniseLine(run, lineNumber, cursor, body, gnu ? &maps.bodyToWork : nullptr);
+  if (track) SetSpot(run, Spot::NONE, 0);
+  bool ok = TokeniseLine(run, lineNumber, cursor, body, track ? &maps.bodyToWork : nullptr);
   body.push_back(END_OF_LINE);
   if (ok && run.settings.syntaxCheck) {
-    if (gnu) SetSpot(run, Spot::NONE, 0);
+    if (track) SetSpot(run, Spot::NONE, 0);
     ok = CheckLineSyntax(run, lineNumber, body.data(), body.size(), buffers.checkingCopy);
   }
   flush();
@@ -234,11 +303,12 @@ bool ConvertLine(RunState& run, LineBuffers& buffers, const MessagePlace& place,
   record.push_back(static_cast<uint8_t>(length & 0xFF));
   record.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
   record.insert(record.end(), body.begin(), body.end());
-  if (gnu) SetSpot(run, Spot::RAW, 0);
+  if (track) SetSpot(run, Spot::RAW, 0);
   bool appended = AppendLineRecord(run, writer, output, record.data(), record.size(),
                                    lineNumber);
   flush();
   if (appended && program) program->insert(program->end(), record.begin(), record.end());
+  if (appended && program && gnu) RecordStatementPlaces(run, place, maps, body, lineNumber);
   return appended;
 }
 
@@ -339,6 +409,10 @@ void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* o
 
 void ConvertListing(RunState& run, FILE* source, TapWriter& writer, FILE* output,
                     std::vector<uint8_t>* program) {
+  // Hints go to people: never into a file or a pipe, where the text stays
+  // exact for scripts.
+  run.diagnostics.plainHints = !run.settings.gnuDiagnostics && !run.settings.holdMessages &&
+                               isatty(fileno(run.errorStream));
   if (run.settings.zmakebas) {
     ConvertWholeListing<ZmakebasListing>(run, source, writer, output, program);
     return;

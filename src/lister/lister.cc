@@ -17,12 +17,14 @@
 #include "lister/label_listing.h"
 #include "lister/block_files.h"
 #include "lister/line_render.h"
+#include "lister/readable.h"
 #include "lister/rebuild.h"
 #include "lister/shell_word.h"
 #include "media/medium.h"
 #include "media/medium_reader.h"
 #include "media/tap_reader.h"
 #include "media/wav_decoder.h"
+#include "tokeniser/zmakebas_dialect.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ const char* const kProgramName = "tambrix-list";
 // A message as the plain form prints it on stderr, or in the gnu form as a
 // line about file.
 void Say(const ListerSettings& settings, const std::string& file, const std::string& text) {
-  if (settings.gnuDiagnostics) {
+  if (settings.deferred) {
+    settings.deferred->emplace_back(file, text);
+  } else if (settings.gnuDiagnostics) {
     PrintFileMessage(file, text);
   } else {
     std::fputs(text.c_str(), stderr);
@@ -190,6 +194,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
   size_t pos = 0;
   int previous = -1;
+  int readableLines = 0;  // --readable: lines whose text is not the exact one
   std::string text;
   std::vector<std::string> readable;  // the lines tambrix -n takes
   std::vector<ProgramLine> lines;      // for --labels
@@ -241,10 +246,21 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
       line.exact = exact;
       lines.push_back({number, std::move(line),
                        std::string(reinterpret_cast<const char*>(bytes + pos + 4), length)});
+    } else if (settings.readable) {
+      std::string shownLine = ReadableLine(number, bytes + pos + 4, length);
+      if (shownLine != line.text) ++readableLines;
+      text += shownLine + "\n";
     } else {
       text += line.text + "\n";
     }
     pos += 4 + length;
+  }
+  if (readableLines > 0) {
+    notes.Add("WARNING - %d %s written as LIST shows %s, with blanks and characters that the "
+              "tape does not hold: the listing no longer converts into the same bytes\n",
+              readableLines, readableLines == 1 ? "line is" : "lines are",
+              readableLines == 1 ? "it" : "them");
+    same = false;
   }
   if (settings.labels) {
     LabelledProgram labelled = ListWithLabels(lines, WordAt(header, 13), settings.renumber, shown);
@@ -263,6 +279,17 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
   // syntax check refuses; without -n the rebuild would stop there.
   SyntaxVerdict syntax = CheckProgramSyntax(readable);
   if (!syntax.ok) switches = " -n" + switches;
+  // A backslash that looks like one of zmakebas's escapes would earn the
+  // rebuild a warning the tape does not deserve.
+  for (size_t start = 0, length; start < text.size();) {
+    if (FindZmakebasEscape(text.c_str() + start, length) != SIZE_MAX) {
+      switches += " --dialect=tambrix";
+      break;
+    }
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   // tambrix takes a first line "#!tambrix SWITCHES" for the listing's own.
   if (settings.switchLine || settings.labels) text.insert(0, "#!tambrix" + switches + "\n");
   // A file of its own gets the whole command that converts it; a name
@@ -284,6 +311,7 @@ bool ListProgram(const TapBlock& headerBlock, const TapBlock& dataBlock, int ind
          syntax.lineNumber, syntax.message.c_str());
   }
   for (const std::string& note : notes.lines) Warn(settings, "%s", note.c_str());
+  if (settings.deferred) listing.messagesEnd = settings.deferred->size();
   listing.text = std::move(text);
   ++tally.programs;
   if (same) ++tally.exactPrograms;
@@ -515,6 +543,7 @@ bool SetUtf8(ListerCommandLine& cl, const char*) { return cl.settings.utf8 = tru
 bool SetSplit(ListerCommandLine& cl, const char*) { return cl.settings.split = true; }
 bool SetLabels(ListerCommandLine& cl, const char*) { return cl.settings.labels = true; }
 bool SetSwitchLine(ListerCommandLine& cl, const char*) { return cl.settings.switchLine = true; }
+bool SetReadable(ListerCommandLine& cl, const char*) { return cl.settings.readable = true; }
 bool SetRenumber(ListerCommandLine& cl, const char*) {
   return cl.settings.labels = cl.settings.renumber = true;
 }
@@ -545,6 +574,8 @@ const LongOption<ListerCommandLine> kLongOptions[] = {
      SetLabels},
     {"renumber", OptionValue::NONE, nullptr, "--labels with no line keeping its number",
      SetRenumber},
+    {"readable", OptionValue::NONE, nullptr,
+     "blanks as the Spectrum's LIST shows them (the listing is then not exact)", SetReadable},
     {"switch-line", OptionValue::NONE, nullptr,
      "the listing begins with #!tambrix and its switches (always with --labels)",
      SetSwitchLine},
@@ -663,6 +694,18 @@ bool SplitNames(const ListerCommandLine& cl, ListerSettings& settings) {
   settings.splitStem = out.folder + out.base;
   if (!out.extension.empty()) settings.splitExtension = out.extension;
   return true;
+}
+
+// The folder --split writes into is made if missing, as --blocks makes its
+// own.
+bool MakeSplitFolder(const ListerSettings& settings) {
+  size_t slash = settings.splitStem.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  std::string folder = settings.splitStem.substr(0, slash);
+  struct stat st = {};
+  if (stat(folder.c_str(), &st) == 0 || mkdir(folder.c_str(), 0777) == 0) return true;
+  FailSystem(settings, folder, "ERROR - Cannot create folder " + folder);
+  return false;
 }
 
 // Creating the output would empty the source if the two were one file.
@@ -843,20 +886,36 @@ int ListerMain(int argc, const char* const* argv) {
   }
   ListerTally tally;
   std::vector<ProgramListing> programs;
-  if (!ListMedium(medium, shownIn, settings, tally, programs)) return 1;
+  // --split names each program's file in its line: that line waits for
+  // the file.
+  std::vector<std::pair<std::string, std::string>> deferred;
+  if (settings.split) settings.deferred = &deferred;
+  bool listed = ListMedium(medium, shownIn, settings, tally, programs);
+  settings.deferred = nullptr;
+  size_t said = 0;
+  auto sayUpTo = [&](size_t end) {
+    for (; said < end && said < deferred.size(); ++said) {
+      Say(settings, deferred[said].first, deferred[said].second);
+    }
+  };
+  if (!listed) sayUpTo(deferred.size());
+  if (!listed) return 1;
   if (settings.blocks && BlockFilesClash(cl, medium, inStat, toStdout)) return 1;
 
   if (settings.split) {
     for (const ProgramListing& program : programs) {
       if (IsSource(program.file, inStat, settings)) return 1;
     }
+    if (!MakeSplitFolder(settings)) return 1;
     for (const ProgramListing& program : programs) {
       if (!WriteOutput(program.file, program.text,
                        "ERROR - Cannot create output file " + program.file,
                        "ERROR - Write error in " + program.file, settings, program.file)) {
         return 1;
       }
+      sayUpTo(program.messagesEnd);
     }
+    sayUpTo(deferred.size());
   } else {
     // Programs one after another, an empty line between (tambrix skips it).
     std::string listing;

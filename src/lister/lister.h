@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/medium_image.h"
@@ -33,6 +34,11 @@ struct ListerSettings {
   // line "#!tambrix SWITCHES", which tambrix reads, so that it carries its
   // autostart, name and mode through a pipe.
   bool switchLine = false;
+  // --readable: the lines as the Spectrum's LIST shows them, not exact.
+  bool readable = false;
+  // Messages kept back instead of printed (file and text), for --split to
+  // print each program's once its file is written.
+  std::vector<std::pair<std::string, std::string>>* deferred = nullptr;
 };
 
 // One program's listing.
@@ -40,6 +46,7 @@ struct ProgramListing {
   std::string text;  // its lines, each with its line end
   std::string file;  // under --split, where it goes
   std::string switches;  // the tambrix switches that rebuild it, " -a10 -sNAME"
+  size_t messagesEnd = 0;  // with settings.deferred: its messages end there
 };
 
 // What listing a whole image came to.

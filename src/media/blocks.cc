@@ -189,6 +189,12 @@ bool ParseScreenValue(const char* value, BlockRequest& request) {
   request = BlockRequest{};
   request.kind = BlockKind::SCREEN;
   const char* colon = std::strrchr(value, ':');
+  // A file whose name holds a colon ("title:1.scr") is taken whole when it
+  // exists and the name cut at the colon does not.
+  struct stat st;
+  if (colon && stat(value, &st) == 0 && stat(std::string(value, colon).c_str(), &st) != 0) {
+    colon = nullptr;
+  }
   request.file = colon ? std::string(value, colon) : std::string(value);
   if (request.file.empty()) return false;
   return !colon || TakeName(colon + 1, request);

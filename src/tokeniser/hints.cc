@@ -83,7 +83,22 @@ std::vector<std::string> HintsFor(const RunState& run, const std::string& messag
     if (line[0] == '\t') {
       hints.push_back("the line starts with a tab; the line number must come first");
     } else if (line[0] == '#') {
-      hints.push_back("a line starting with '#' is no comment in a listing");
+      hints.push_back("a line starting with '#' is a comment only with --labels");
+    }
+  }
+  size_t digits = 0;
+  while (digits < line.size() && line[digits] == ' ') ++digits;
+  size_t first = digits;
+  while (digits < line.size() && IsDigit(static_cast<unsigned char>(line[digits]))) ++digits;
+  if (digits > first && digits < line.size() && line[digits] == '\t' &&
+      message.find("Expected keyword") != std::string::npos) {
+    hints.push_back("a tab is the PRINT comma code 6; put a blank after the line number");
+  }
+  if (run.settings.labels) {
+    size_t end = line.size();
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    if (end < line.size() && end > 0 && line[end - 1] == '\\') {
+      hints.push_back("the blank after the final \\ ends the continuation; remove it");
     }
   }
   if (column == 0 || column > line.size()) return hints;

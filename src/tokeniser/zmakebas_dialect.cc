@@ -446,7 +446,11 @@ size_t PutStatementElement(LineScan& s, size_t p) {
     }
     return length;
   }
-  if (!s.afterLetter && (IsDigit(c) || (c == '.' && IsDigitAt(text, p + 1)))) {
+  // zmakebas starts a number at the second digit of a name ("is48" is is4,
+  // 8 and the 8's hidden form), which a Spectrum never stores and skips
+  // when it runs: here the digits stay the name's.
+  bool inName = s.usualInName && IsDigit(c);
+  if (!s.afterLetter && !inName && (IsDigit(c) || (c == '.' && IsDigitAt(text, p + 1)))) {
     bool open;
     length = NumberLength(s, p, open);
     std::string number = text.substr(p, length);

@@ -264,9 +264,15 @@ const FaultCase kHintCases[] = {
      "line 10, statement 1: Expected keyword but got \"p\""},
     {"a tab at the start of a line", "\t10 PRINT 1\n", 1, 1, "Missing line number in ASCII line 1",
      {"the line starts with a tab; the line number must come first"}},
+    {"a tab right after the line number", "10\tPRINT 1\n", 1, 3,
+     "line 10, statement 1: Expected keyword but got \"{06}\"",
+     {"a tab is the PRINT comma code 6; put a blank after the line number"}},
+    {"a blank after the final backslash", "DATA 1,\\ \n  \"x\"\n", 1, 8,
+     "line 10, statement 1: Expected \",\", but got \"\\\"",
+     {"the blank after the final \\ ends the continuation; remove it"}, {"--labels"}},
     {"a '#' at the start of a line", "# a game\n10 STOP\n", 1, 1,
      "Missing line number in ASCII line 1",
-     {"a line starting with '#' is no comment in a listing"}},
+     {"a line starting with '#' is a comment only with --labels"}},
     {"the euro sign", "10 PRINT \"\xE2\x82\xAC" "5\"\n", 1, 11,
      "BASIC line 10 contains a bad character (code E2h)",
      {"'\xE2\x82\xAC' (U+20AC) has no Spectrum character"}},
@@ -500,7 +506,7 @@ TEST(GnuDiagnostics, PlainFormUnchanged) {
             back.out);
   RunOutcome bad = RunTambrix("10 STOP\n", {"--diagnostics=clang", "prog.bas"});
   EXPECT_EQ(1, bad.exitStatus);
-  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\n", bad.err);
+  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\nthe value is one of gnu|plain\n", bad.err);
   EXPECT_EQ(kBanner + kUsage, bad.out);
 }
 

@@ -220,7 +220,7 @@ TEST(LabelMode, BadOptionValues) {
     SCOPED_TRACE(option);
     RunOutcome r = RunTambrix("10 STOP\n", {"-q", option, "prog.bas"});
     EXPECT_EQ(1, r.exitStatus);
-    EXPECT_EQ("Invalid option \"" + option + "\"\n", r.err);
+    EXPECT_EQ(0u, r.err.find("Invalid option \"" + option + "\"\n"));
     EXPECT_EQ(0u, r.files.count("prog.tap"));
   }
 }

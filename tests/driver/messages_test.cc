@@ -2,6 +2,10 @@
 // summary of a whole tape, second lines for bad option values.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +63,64 @@ TEST(Summary, CountsTheBlocksBehindTheProgram) {
       << r.out;
   RunOutcome alone = RunTambrix("10 STOP\n", {"prog.bas", "prog.tap"});
   EXPECT_EQ(alone.out.find("behind the program"), std::string::npos);
+}
+
+// On a terminal the plain form adds the hints that --diagnostics=gnu gives,
+// as "Hint: TEXT" lines; into a file or a pipe, never.
+TEST(Hints, ShownOnATerminalOnly) {
+  if (ReadFile("/usr/bin/script").empty()) GTEST_SKIP() << "no script(1)";
+  const struct {
+    std::string listing;
+    std::vector<std::string> args;
+    std::string err;  // on the terminal
+  } kCases[] = {
+      {"10 goto 10\n", {},
+       "ERROR in line 10, statement 1 - Expected keyword but got \"g\"\n"
+       "Hint: write GO TO for the Spectrum keyword\n"},
+      {"# a game\n10 STOP\n", {},
+       "ERROR - Missing line number in ASCII line 1\n"
+       "Hint: a line starting with '#' is a comment only with --labels\n"},
+      {"10 STOP\n", {"-a@start"},
+       "Invalid auto-start line number \"@start\"\n"
+       "Hint: a label as auto-start line needs --labels\n"},
+  };
+  for (const auto& c : kCases) {
+    char folder[] = "/tmp/tbxhints-XXXXXX";
+    std::string dir = mkdtemp(folder);
+    std::ofstream(dir + "/prog.bas", std::ios::binary) << c.listing;
+    std::string command = "'" TAMBRIX_BINARY "' -q";
+    for (const std::string& arg : c.args) command += " '" + arg + "'";
+    command += " prog.bas prog.tap";
+    std::string out, err;
+    RunInFolder(dir, "/usr/bin/script", {"-qec", command, "/dev/null"}, out, err);
+    std::string shown;
+    for (char ch : out) {
+      if (ch != '\r') shown += ch;
+    }
+    EXPECT_EQ(shown, c.err);
+    // Into a pipe: the text as without hints.
+    RunOutcome piped = RunTambrix(c.listing, [&] {
+      std::vector<std::string> args = {"-q"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.insert(args.end(), {"prog.bas", "prog.tap"});
+      return args;
+    }());
+    EXPECT_EQ(piped.err.find("Hint:"), std::string::npos) << piped.err;
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// The loader check's warnings name the statement's text line and column.
+TEST(LoaderCheckMessages, PointAtTheStatementInTheGnuForm) {
+  std::map<std::string, std::string> files = {{"game.bin", std::string(100, '\x01')}};
+  RunOutcome r = RunTambrix("# x\nCLEAR 32767: PRINT \"a:b\": \\\n  LOAD \"\" CODE 16000\n",
+                            {"--labels", "--diagnostics=gnu", "prog.bas", "prog.tap",
+                             "--code=game.bin@32768"},
+                            "prog.bas", files);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err,
+            "prog.bas:3:3: warning: Line 10, statement 3 loads CODE at 16000, into the ROM "
+            "(block 3 \"game\")\n");
 }
 
 }  // namespace

@@ -177,23 +177,23 @@ struct OptionCase {
   std::string err;
 };
 
-// Malformed values end the reading at once: the usage ending, nothing read
-// or created.
+// Malformed values end the reading at once, with a line that says why: the
+// usage ending, nothing read or created.
 const OptionCase kOptionCases[] = {
-    {{"--code=c.bin"}, "Invalid option \"--code=c.bin\"\n"},
-    {{"--code=c.bin@"}, "Invalid option \"--code=c.bin@\"\n"},
-    {{"--code=@32768"}, "Invalid option \"--code=@32768\"\n"},
-    {{"--code=c.bin@65536"}, "Invalid option \"--code=c.bin@65536\"\n"},
-    {{"--code=c.bin@0x1G"}, "Invalid option \"--code=c.bin@0x1G\"\n"},
-    {{"--code=c.bin@32768:ELEVENCHARS"}, "Invalid option \"--code=c.bin@32768:ELEVENCHARS\"\n"},
-    {{"--code"}, "Invalid option \"--code\"\n"},
-    {{"--screen="}, "Invalid option \"--screen=\"\n"},
-    {{"--screen=t.scr:ELEVENCHARS"}, "Invalid option \"--screen=t.scr:ELEVENCHARS\"\n"},
-    {{"--headerless="}, "Invalid option \"--headerless=\"\n"},
-    {{"--block"}, "Invalid option \"--block\"\n"},
-    {{"--append=yes"}, "Invalid option \"--append=yes\"\n"},
-    {{"--check-loader=1"}, "Invalid option \"--check-loader=1\"\n"},
-    {{"--code=%s%n@32768:%n%n%n%n%n%n"}, "Invalid option \"--code=%s%n@32768:%n%n%n%n%n%n\"\n"},
+    {{"--code=c.bin"}, "Invalid option \"--code=c.bin\"\nno @ADDRESS\n"},
+    {{"--code=c.bin@"}, "Invalid option \"--code=c.bin@\"\nno ADDRESS behind @\n"},
+    {{"--code=@32768"}, "Invalid option \"--code=@32768\"\nno FILE before @ADDRESS\n"},
+    {{"--code=c.bin@65536"}, "Invalid option \"--code=c.bin@65536\"\naddress 65536 is above 65535\n"},
+    {{"--code=c.bin@0x1G"}, "Invalid option \"--code=c.bin@0x1G\"\nADDRESS \"0x1G\" is no number (decimal, 0x or $ for hex)\n"},
+    {{"--code=c.bin@32768:ELEVENCHARS"}, "Invalid option \"--code=c.bin@32768:ELEVENCHARS\"\nNAME has more than 10 characters\n"},
+    {{"--code"}, "Invalid option \"--code\"\n--code needs a value: --code=FILE@ADDRESS[:NAME]\n"},
+    {{"--screen="}, "Invalid option \"--screen=\"\nno FILE\n"},
+    {{"--screen=t.scr:ELEVENCHARS"}, "Invalid option \"--screen=t.scr:ELEVENCHARS\"\nNAME has more than 10 characters\n"},
+    {{"--headerless="}, "Invalid option \"--headerless=\"\nno FILE\n"},
+    {{"--block"}, "Invalid option \"--block\"\n--block needs a value: --block=FILE\n"},
+    {{"--append=yes"}, "Invalid option \"--append=yes\"\n--append takes no value\n"},
+    {{"--check-loader=1"}, "Invalid option \"--check-loader=1\"\n--check-loader takes no value\n"},
+    {{"--code=%s%n@32768:%n%n%n%n%n%n"}, "Invalid option \"--code=%s%n@32768:%n%n%n%n%n%n\"\nNAME has more than 10 characters\n"},
 };
 
 TEST(WholeTape, MalformedOptions) {

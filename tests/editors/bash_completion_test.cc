@@ -111,6 +111,14 @@ TEST(BashCompletion, OffersListingsTapesAndFoldersByPlace) {
        {"disk.dsk", "sub"}},
       {"FileOut of --format=plus3dos: .p3d", {tambrix, "game.bas", "--format", "=", "plus3dos", ""},
        {"game.p3d", "sub"}},
+      // The block options' values begin with a file name; --blocks= takes a folder.
+      {"--screen= takes any file", {tambrix, "--screen", "=", "n"}, {"notes.txt"}},
+      {"--code= takes any file", {tambrix, "--code", "=", ""},
+       {"GAME2.BAS", "OLD.TAP", "disk.dsk", "game.bas", "game.p3d", "notes.txt", "sub", "tape.tap",
+        "x.zxbas"}},
+      {"--block= inside a folder", {tambrix, "--block", "=", "sub/"}, {"sub/inner.bas"}},
+      {"--headerless= a started name", {tambrix, "--headerless", "=", "t"}, {"tape.tap"}},
+      {"--blocks= takes folders", {lister, "--blocks", "=", ""}, {"sub"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Complete(bash, folder, c.words), c.expected) << c.what;

@@ -114,6 +114,24 @@ const Position kPositions[] = {
     {12, 38, "INK 2", "tambrixStatement", kStatement},
 };
 
+// A listing for tambrix --labels, which carries its switches in its first
+// line: '#' comments, @labels and a final backslash are coloured too.
+const std::string kLabelSample = kSourceDir + "/tests/editors/sample_labels.bas";
+constexpr const char* kComment = "comment.line.number-sign.tambrix";
+constexpr const char* kLabel = "entity.name.label.tambrix";
+const Position kLabelPositions[] = {
+    {1, 1, "#!tambrix", "tambrixSwitchLine", "meta.preprocessor.switch-line.tambrix"},
+    {2, 1, "# A sample", "tambrixComment", kComment},
+    {3, 1, "@start:", "tambrixLabel", kLabel},
+    {4, 3, "BORDER", "tambrixStatement", kStatement},
+    {5, 1, "@loop:", "tambrixLabel", kLabel},
+    {5, 8, "PRINT", "tambrixStatement", kStatement},
+    {5, 15, "@x", "tambrixString", kString},  // '@' in a string is a character
+    {5, 26, "@loop", "tambrixLabel", kLabel},
+    {6, 10, "\\", "tambrixContinuation",
+     "constant.character.escape.line-continuation.tambrix"},
+};
+
 std::vector<std::string> SampleLines() { return SplitLines(ReadFile(kSample)); }
 
 TEST(EditorHighlighting, TablePositionsHoldTheirText) {
@@ -123,6 +141,14 @@ TEST(EditorHighlighting, TablePositionsHoldTheirText) {
     EXPECT_EQ(lines[p.line - 1].substr(p.column - 1, std::string(p.text).size()), p.text)
         << "line " << p.line << ", column " << p.column;
   }
+  lines = SplitLines(ReadFile(kLabelSample));
+  for (const Position& p : kLabelPositions) {
+    ASSERT_LE(p.line, static_cast<int>(lines.size()));
+    EXPECT_EQ(lines[p.line - 1].substr(p.column - 1, std::string(p.text).size()), p.text)
+        << "line " << p.line << ", column " << p.column;
+  }
+  RunOutcome r = RunTambrix(ReadFile(kLabelSample), {"-q", "prog.bas"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
 }
 
 TEST(EditorHighlighting, SampleIsAListingTambrixConverts) {
@@ -151,24 +177,31 @@ std::vector<std::string> RunVim(const std::string& vim, const TempFolder& folder
   return SplitLines(ReadFile(resultPath));
 }
 
-TEST(EditorHighlighting, VimNamesTheGroupAtEachPosition) {
-  std::string vim = FindProgram("vim");
-  REQUIRE_EDITOR_TOOLS(vim.empty() ? "vim" : "");
+template <size_t N>
+void ExpectVimGroups(const std::string& vim, const std::string& sample,
+                     const Position (&positions)[N]) {
   TempFolder folder;
   std::string commands;
-  for (const Position& p : kPositions) {
+  for (const Position& p : positions) {
     commands += "call add(g:found, synIDattr(synID(" + std::to_string(p.line) + ", " +
                 std::to_string(p.column) + ", 1), 'name'))\n";
   }
   commands += "call add(g:found, &filetype)\n";
-  std::vector<std::string> found = RunVim(vim, folder, kSample, "", commands);
-  ASSERT_EQ(found.size(), std::size(kPositions) + 1);
-  for (size_t i = 0; i < std::size(kPositions); ++i) {
-    const Position& p = kPositions[i];
+  std::vector<std::string> found = RunVim(vim, folder, sample, "", commands);
+  ASSERT_EQ(found.size(), N + 1);
+  for (size_t i = 0; i < N; ++i) {
+    const Position& p = positions[i];
     EXPECT_EQ(found[i], p.vimGroup) << "line " << p.line << ", column " << p.column << ": "
                                     << p.text;
   }
   EXPECT_EQ(found.back(), "tambrix");
+}
+
+TEST(EditorHighlighting, VimNamesTheGroupAtEachPosition) {
+  std::string vim = FindProgram("vim");
+  REQUIRE_EDITOR_TOOLS(vim.empty() ? "vim" : "");
+  ExpectVimGroups(vim, kSample, kPositions);
+  ExpectVimGroups(vim, kLabelSample, kLabelPositions);
 }
 
 // LINE START END SCOPES lines of tokenize.js, read into a lookup.
@@ -184,14 +217,14 @@ std::string ScopesAt(const std::vector<Token>& tokens, int line, int column) {
   return "<no token>";
 }
 
-TEST(EditorHighlighting, VsCodeTokenizerGivesTheScopesAtEachPosition) {
-  std::string node;
-  REQUIRE_EDITOR_TOOLS(NodeToolsMissing(node));
+template <size_t N>
+void ExpectScopes(const std::string& node, const std::string& sample,
+                  const Position (&positions)[N]) {
   TempFolder folder;
   std::string out, err;
   int status = RunInFolder(folder.path, node,
                            {NodeToolsFolder() + "/tokenize.js",
-                            kVsCode + "/syntaxes/tambrix.tmLanguage.json", kSample},
+                            kVsCode + "/syntaxes/tambrix.tmLanguage.json", sample},
                            out, err);
   ASSERT_EQ(status, 0) << err;
   std::vector<Token> tokens;
@@ -204,10 +237,17 @@ TEST(EditorHighlighting, VsCodeTokenizerGivesTheScopesAtEachPosition) {
     std::getline(in >> std::ws, t.scopes);
     tokens.push_back(t);
   }
-  for (const Position& p : kPositions) {
+  for (const Position& p : positions) {
     EXPECT_EQ(ScopesAt(tokens, p.line, p.column), p.scopes)
         << "line " << p.line << ", column " << p.column << ": " << p.text;
   }
+}
+
+TEST(EditorHighlighting, VsCodeTokenizerGivesTheScopesAtEachPosition) {
+  std::string node;
+  REQUIRE_EDITOR_TOOLS(NodeToolsMissing(node));
+  ExpectScopes(node, kSample, kPositions);
+  ExpectScopes(node, kLabelSample, kLabelPositions);
 }
 
 // Which filetype Vim gives a file: *.zxbas always, *.bas only where the
@@ -238,6 +278,11 @@ TEST(EditorHighlighting, VimDetectsListingsByNameAndContent) {
       {"GOTO only inside a string or REM", "text.bas",
        "10 REM no GOTO here\n20 PRINT \"GOTO\": GO TO 10\n", "", "tambrix"},
       {"a new .bas file", "new.bas", nullptr, "", "basic"},
+      {"a first line #!tambrix", "switches.bas", "#!tambrix -a10\n10 print 1\n", "", "tambrix"},
+      {"a label listing with comments", "labels.bas",
+       "# A game\n@start:\n  BORDER 0: CLS\n@loop: GO TO @loop\n", "", "tambrix"},
+      {"labels without a Spectrum word", "bare.bas", "@a:\n  PRINT 1\n", "", "basic"},
+      {"lines without numbers or labels", "nolabel.bas", "# x\nborder 0\n", "", "freebasic"},
       {"the user's g:filetype_bas", "chosen.bas", "10 BORDER 0\n",
        "let g:filetype_bas = 'freebasic'", "freebasic"},
       {"the user's modeline", "modeline.bas", "10 BORDER 0\n20 REM vim: set ft=basic:\n",

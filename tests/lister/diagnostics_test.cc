@@ -80,11 +80,9 @@ std::vector<GnuCase> Cases() {
        "prog.tap: error: Output file prog.tap is the source file\n"},
       {"an output folder that is not there", stopTap, {"prog.tap", "none/out.bas"}, 1, "",
        kProgramNote + "none/out.bas: error: Cannot create output file: No such file or directory\n"},
-      {"--split into a folder that is not there", ProgramTap(kStop, "GAME      "),
-       {"--split", "prog.tap", "none/"}, 1, "",
-       "prog.tap: note: Program \"GAME      \": tambrix -sGAME none/prog-1-GAME.bas\n"
-       "none/prog-1-GAME.bas: error: Cannot create output file none/prog-1-GAME.bas: No such "
-       "file or directory\n"},
+      {"--split into a folder that cannot be made", ProgramTap(kStop, "GAME      "),
+       {"--split", "prog.tap", "none/deeper/"}, 1, "",
+       "none/deeper: error: Cannot create folder none/deeper: No such file or directory\n"},
       // The command line: the program's name, and the usage on stderr too.
       {"--split to standard output", stopTap, {"--split", "prog.tap", "-"}, 1, "",
        "tambrix-list: error: --split writes files, not standard output\n"},

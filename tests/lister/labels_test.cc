@@ -428,3 +428,16 @@ TEST(ListWithLabels, SwitchLineOfANumberedListing) {
   RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "prog.bas"});
   EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
 }
+
+// A string that looks like zmakebas's escapes: the printed switches say
+// --dialect=tambrix, so the rebuild gives no warning the tape does not
+// deserve.
+TEST(ListWithLabels, ALookalikeBackslashIsNoWarningOfTheRebuild) {
+  RunOutcome tape = RunTambrix("10 PRINT \"C:\\a\"\n", {"-q", "-w", "prog.bas"});
+  ListOutcome listed = RunLister(tape.Tap(), {"--switch-line", "prog.tap", "out.bas"});
+  EXPECT_EQ(std::vector<std::string>{"--dialect=tambrix"}, PrintedSwitches(listed.err));
+  EXPECT_EQ("#!tambrix --dialect=tambrix\n10 PRINT \"C:\\a\"\n", listed.listing);
+  RunOutcome rebuilt = RunTambrix(listed.listing, {"-q", "prog.bas"});
+  EXPECT_EQ("", rebuilt.out);
+  EXPECT_EQ(ToHex(tape.Tap()), ToHex(rebuilt.Tap()));
+}

@@ -25,6 +25,8 @@ const char* const kLongOptions =
     "tape\n"
     "       --labels                 no line numbers: labels, for tambrix --labels\n"
     "       --renumber               --labels with no line keeping its number\n"
+    "       --readable               blanks as the Spectrum's LIST shows them (the listing is then "
+    "not exact)\n"
     "       --switch-line            the listing begins with #!tambrix and its switches (always "
     "with --labels)\n"
     "       --damaged                list a misread recording's program, warning of lines that may "

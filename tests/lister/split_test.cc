@@ -124,15 +124,16 @@ TEST(TambrixListSplit, OutputFiles) {
       {"an existing listing is overwritten", tape, {"--split", "prog.tap"},
        {{"prog-1-GAME.bas", "old"}}, {{"prog-1-GAME.bas", stop}}, 0,
        "Program \"GAME      \": tambrix -sGAME prog-1-GAME.bas\n"},
+      // Each program's line is printed once its file is written.
       {"never the source", tape, {"--split", "x-1-GAME.tap", "x.tap"}, {{"x-1-GAME.tap", tape}},
-       {{"x-1-GAME.tap", tape}}, 1,
-       "Program \"GAME      \": tambrix -sGAME x-1-GAME.tap\n"
-       "ERROR - Output file x-1-GAME.tap is the source file\n"},
+       {{"x-1-GAME.tap", tape}}, 1, "ERROR - Output file x-1-GAME.tap is the source file\n"},
       {"not to standard output", tape, {"--split", "prog.tap", "-"}, {}, {}, 1,
        "ERROR - --split writes files, not standard output\n"},
-      {"a folder that is not there", tape, {"--split", "prog.tap", "none/"}, {}, {}, 1,
-       "Program \"GAME      \": tambrix -sGAME none/prog-1-GAME.bas\n"
-       "ERROR - Cannot create output file none/prog-1-GAME.bas: No such file or directory\n"},
+      {"a folder that is not there is made", tape, {"--split", "prog.tap", "none/"}, {},
+       {{"none/", ""}, {"none/prog-1-GAME.bas", stop}}, 0,
+       "Program \"GAME      \": tambrix -sGAME none/prog-1-GAME.bas\n"},
+      {"one folder, not two", tape, {"--split", "prog.tap", "none/deeper/"}, {}, {}, 1,
+       "ERROR - Cannot create folder none/deeper: No such file or directory\n"},
       {"no program, no file", TapBlockOf(0xFF, "data"), {"--split", "prog.tap"}, {}, {}, 1,
        "ERROR - prog.tap holds no program\n"},
   };

@@ -3,7 +3,8 @@
 and compares the tapes byte for byte, with what zmakebas does wrong aside:
 the hidden five-byte forms of numbers (zmakebas rounds some of them
 differently), the placeholders a DEF FN needs (zmakebas writes none), VAL$
-(zmakebas reads VAL and a dollar) and, in label mode, the empty lines
+(zmakebas reads VAL and a dollar), the hidden forms zmakebas puts inside
+names (is48 as is4, 8 and a form) and, in label mode, the empty lines
 zmakebas writes for lines of blanks.
 
     compare.py [--tambrix PATH] [--labels] [--verbose] LISTING...
@@ -53,6 +54,23 @@ def without_forms(body):
     return bytes(out), forms
 
 
+def equal_but_name_forms(z, t):
+    """Whether zmakebas's body z is tambrix's t but for hidden forms that
+    only z holds (zmakebas puts them inside names: is48 as is4, 8 and a
+    form) and the values of the forms both hold."""
+    i = j = 0
+    while i < len(z) and j < len(t):
+        if z[i] == t[j]:
+            step = 6 if z[i] == 0x0E else 1
+            i += step
+            j += step
+        elif z[i] == 0x0E and i > 0 and chr(z[i - 1]).isalnum():
+            i += 6
+        else:
+            return False
+    return i >= len(z) and j >= len(t)
+
+
 def without_placeholders(body):
     """A DEF FN line without tambrix's parameter placeholders (five zero
     bytes behind a marker that follows no digit)."""
@@ -85,12 +103,12 @@ def compare(tambrix, path, labels, verbose):
         try:
             zr = subprocess.run(zargs, capture_output=True, timeout=3)
         except subprocess.TimeoutExpired:
-            return 'zmakebas-fails', 'no result in 3 seconds', 0, 0, 0
+            return 'zmakebas-fails', 'no result in 3 seconds', (0, 0, 0, 0)
         tr = subprocess.run(targs, capture_output=True)
         if zr.returncode != 0 or not os.path.exists(z):
-            return 'zmakebas-fails', zr.stderr.decode(errors='replace').strip(), 0, 0, 0
+            return 'zmakebas-fails', zr.stderr.decode(errors='replace').strip(), (0, 0, 0, 0)
         if tr.returncode != 0:
-            return 'tambrix-fails', (tr.stdout + tr.stderr).decode(errors='replace').strip(), 0, 0, 0
+            return 'tambrix-fails', (tr.stdout + tr.stderr).decode(errors='replace').strip(), (0, 0, 0, 0)
         zt, tt = open(z, 'rb').read(), open(t, 'rb').read()
     zb, tb = blocks(zt), blocks(tt)
     zl, tl = records(zb[1][1:-1]), records(tb[1][1:-1])
@@ -103,7 +121,7 @@ def compare(tambrix, path, labels, verbose):
         notes_empty = 'empty lines %s not written' % ','.join(map(str, empty))
     else:
         notes_empty = ''
-    same = forms = placeholders = 0
+    same = forms = names = placeholders = 0
     total = max(len(zl), len(tl))
     for k in range(total):
         if k >= len(zl) or k >= len(tl):
@@ -126,6 +144,9 @@ def compare(tambrix, path, labels, verbose):
         if za == ta:
             forms += 1
             continue
+        if equal_but_name_forms(zbody.replace(b'\xae', b'\xb0$'), tbody.replace(b'\xae', b'\xb0$')):
+            names += 1
+            continue
         if without_placeholders(za) == without_placeholders(ta):
             placeholders += 1
             continue
@@ -143,7 +164,7 @@ def compare(tambrix, path, labels, verbose):
         detail = '; '.join(notes[:5])
     else:
         detail = ''
-    return status, detail, same, forms, placeholders
+    return status, detail, (same, forms, names, placeholders)
 
 
 def main():
@@ -154,18 +175,18 @@ def main():
     ap.add_argument('listings', nargs='+')
     a = ap.parse_args()
     counts = {}
-    lines = [0, 0, 0]
+    lines = [0, 0, 0, 0]
     for path in a.listings:
         labels = a.labels or path.endswith('.l.bas')
-        status, detail, same, forms, placeholders = compare(a.tambrix, path, labels, a.verbose)
+        status, detail, figures = compare(a.tambrix, path, labels, a.verbose)
         counts[status] = counts.get(status, 0) + 1
-        lines[0] += same
-        lines[1] += forms
-        lines[2] += placeholders
-        print('%-16s %s  (%d lines equal, %d only by forms, %d by DEF FN placeholders)%s' % (
-            status, path, same, forms, placeholders, ('  ' + detail) if detail else ''))
+        lines = [x + y for x, y in zip(lines, figures)]
+        print('%-16s %s  (%d lines equal, %d but for forms, %d but for forms in names, '
+              '%d but for DEF FN placeholders)%s' % ((status, path) + figures +
+                                                    (('  ' + detail) if detail else '',)))
     print('listings: %s' % ', '.join('%s %d' % kv for kv in sorted(counts.items())))
-    print('lines: %d byte for byte, %d differing only in five-byte forms, %d only in DEF FN placeholders' % tuple(lines))
+    print('lines: %d byte for byte, %d but for five-byte values, %d but for forms inside names, '
+          '%d but for DEF FN placeholders' % tuple(lines))
     # A listing that tambrix refuses (zmakebas writes lines that begin with
     # no keyword, say) is reported, but only a difference fails.
     return 1 if counts.get('differs') else 0

@@ -282,7 +282,10 @@ async function convertNow({ keepStatus = false } = {}) {
   document.body.dataset.current = 'false';
   const text = source.value, chosen = options();
   try {
-    const result = await job('convert', listingInput(), chosen, 'Converting…');
+    const input = listingInput();
+    const result = await job('convert', input, chosen, 'Converting…');
+    lastTape = result.exitStatus === 0 && result.tape
+      ? { key: optionsKey({ input: inputKey(input), chosen }), tape: result.tape, fileName: result.fileName } : null;
     showMessages(imageMessages.concat(result.messages));
     const drawn = result.exitStatus === 0 && showProgram(result.tape, result.messages);
     canvas.classList.toggle('stale', !drawn);
@@ -323,9 +326,24 @@ function saveBytes(bytes, name) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+function inputKey(input) {
+  return typeof input === 'string' ? input : 'raw:' + (rawListing ? rawListing.text : '');
+}
+
+// The live conversion's tape, for a TAP download that needs no new one.
+let lastTape = null;  // { key, tape, fileName }
+
 async function download(format) {
   const chosen = options();
   if (format !== 'tap') chosen.format = format;
+  const key = optionsKey({ input: inputKey(listingInput()), chosen });
+  if (lastTape && lastTape.key === key) {
+    // Saved within the click itself, which browsers trust more than a
+    // download that comes after waiting for the worker.
+    saveBytes(lastTape.tape, lastTape.fileName);
+    say(`Saved ${lastTape.fileName} (${lastTape.tape.length} bytes).`);
+    return;
+  }
   try {
     const result = await job('convert', listingInput(), chosen, 'Converting…');
     if (result.exitStatus !== 0 || !result.tape) {
@@ -397,7 +415,7 @@ function applySwitches(switches) {
   $('opt-nocheck').checked = false;
   $('opt-labels').checked = false;
   const rest = [];
-  for (const word of shellWords(switches)) {
+  for (const word of shellWords(switches).filter((w) => w.startsWith('-'))) {
     if (word.startsWith('-s')) $('opt-name').value = word.slice(2);
     else if (word.startsWith('-a')) $('opt-autostart').value = word.slice(2);
     else if (word.startsWith('--autostart=')) $('opt-autostart').value = word.slice(12);
@@ -430,6 +448,7 @@ async function takeFile(file) {
     say(`${file.name}: cannot be read (${failure.message}).`);
     return;
   }
+  $('program-chooser').hidden = true;
   if (looksLikeText(head, file.size)) {
     imageMessages = [];
     rawListing = null;
@@ -492,7 +511,26 @@ async function takeFile(file) {
       $('clear-screen').hidden = false;
     }
   }
-  const count = result.programs.length;
+  let count = result.programs.length;
+  // A tape of several programs: each listed on its own, to choose from.
+  const chooser = $('program-choice');
+  chooser.replaceChildren();
+  $('program-chooser').hidden = true;
+  const split = await job('list', file, { fileName: file.name, split: true }, `Listing ${file.name}…`).catch(() => null);
+  if (split && split.programs.length > 1) {
+    const names = Object.keys(split.files).sort((a, b) => programNumber(a) - programNumber(b));
+    split.programs.forEach((program, i) => {
+      const choice = document.createElement('option');
+      choice.value = String(i);
+      choice.textContent = `${i + 1}: ${program.name.trimEnd() || '(no name)'}`;
+      choice.dataset.listing = new TextDecoder().decode(split.files[names[i]] ?? new Uint8Array(0));
+      choice.dataset.switches = program.switches;
+      chooser.append(choice);
+    });
+    $('program-chooser').hidden = false;
+    count = split.programs.length;
+    source.value = chooser.options[0].dataset.listing;
+  }
   say(`Listed ${count} program${count === 1 ? '' : 's'} of ${file.name}` +
       (result.switches ? `: tambrix ${result.switches}` : '') +
       (result.exitStatus === 3 ? ' (not everything comes back the same)' : '') + '.');
@@ -512,6 +550,12 @@ async function takeScreen(file) {
   convertNow();
 }
 
+// --split names its files BASE-N-NAME.bas.
+function programNumber(name) {
+  const match = /-(\d+)-[^/]*$/.exec(name);
+  return match ? Number(match[1]) : 0;
+}
+
 // --- Wiring -----------------------------------------------------------------
 
 source.addEventListener('input', () => {
@@ -525,6 +569,15 @@ for (const id of ['opt-name', 'opt-autostart', 'opt-case', 'opt-nocheck', 'opt-n
 }
 $('opt-screen').addEventListener('change', (event) => {
   if (event.target.files[0]) takeScreen(event.target.files[0]);
+});
+$('program-choice').addEventListener('change', (event) => {
+  const choice = event.target.selectedOptions[0];
+  if (!choice) return;
+  source.value = choice.dataset.listing;
+  applySwitches(choice.dataset.switches);
+  imageMessages = [];
+  drawGutter();
+  convertNow();
 });
 $('layout').addEventListener('change', () => {
   if (lastDrawn) showProgram(lastDrawn.tape, lastDrawn.messages);

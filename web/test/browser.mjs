@@ -1,7 +1,7 @@
 // A localhost server for the built page and Debian's Chromium driven by
 // puppeteer-core, for the page's tests and its benchmark.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -37,6 +37,12 @@ export const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 // Headless Chromium with a profile of its own, removed by close().
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'tambrix-chromium-'));
+  // Several downloads from one page would otherwise wait for a permission
+  // prompt that a headless browser never shows.
+  mkdirSync(join(profile, 'Default'));
+  writeFileSync(join(profile, 'Default', 'Preferences'), JSON.stringify({
+    profile: { default_content_setting_values: { automatic_downloads: 1 } },
+  }));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`];

@@ -3,14 +3,14 @@
 // tambrix-list does, and draws the listing and screens as a Spectrum would.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { PNG } from 'pngjs';
 import { serve, launch, waitConverted, conversions } from './browser.mjs';
 import {
-  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList,
+  OWN_LISTINGS, buildWeb, exampleCases, nativeConvert, nativeConvertWithFiles, nativeList, runNative, tambrixList,
 } from './support.mjs';
 
 const ROM = process.env.TAMBRIX_FONT_ROM ?? '/usr/share/spectrum-roms/opense.rom';
@@ -18,6 +18,8 @@ const shots = process.env.TAMBRIX_WEB_SHOTS ?? join(buildWeb, 'screenshots');
 const encoder = new TextEncoder();
 
 let server, chromium, page, downloads, problems;
+const downloadNames = new Map();
+const downloadEnds = [];
 
 before(async () => {
   mkdirSync(shots, { recursive: true });
@@ -30,8 +32,13 @@ before(async () => {
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push('request failed: ' + r.url()));
   downloads = mkdtempSync(join(tmpdir(), 'tambrix-downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  // Downloads saved under their ids, and followed by the browser's events.
+  const session = await chromium.browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
+  session.on('Browser.downloadWillBegin', (event) => { downloadNames.set(event.guid, event.suggestedFilename); });
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed' || event.state === 'canceled') downloadEnds.push(event);
+  });
   await page.goto(server.origin + '/');
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
   // The service worker has kept the files and serves the page from now on.
@@ -92,16 +99,23 @@ function gnuMessages(stderr) {
   return messages;
 }
 
+// Clicks a download button; the name the page gave the file and its bytes.
 async function downloadedBytes(format) {
-  for (const name of readdirSync(downloads)) rmSync(join(downloads, name));
+  const seen = downloadEnds.length;
   await page.click(`#downloads button[data-format="${format}"]`);
   const deadline = Date.now() + 15000;
   while (Date.now() < deadline) {
-    const names = readdirSync(downloads).filter((n) => !n.endsWith('.crdownload'));
-    if (names.length > 0) return { name: names[0], bytes: new Uint8Array(readFileSync(join(downloads, names[0]))) };
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    const end = downloadEnds[seen];
+    if (end) {
+      assert.equal(end.state, 'completed', `the ${format} download was cancelled`);
+      const path = join(downloads, end.guid);
+      const bytes = new Uint8Array(readFileSync(path));
+      rmSync(path);
+      return { name: downloadNames.get(end.guid), bytes };
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  throw new Error('no download of ' + format);
+  throw new Error(`no download of ${format} (${downloadNames.size} begun before it); the page says "${await page.$eval('#status', (e) => e.textContent)}"`);
 }
 
 // Drops a file on the page, its status line emptied first so that what
@@ -359,6 +373,36 @@ function droppedImages() {
   return images;
 }
 
+// After the tables' twenty downloads, headless Chromium began no download
+// from that page load once the listing had been changed by a <select>
+// (twenty-five clicks in a row on a fresh load all download): the tests
+// after the tables start on a page opened again.
+async function reopen() {
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 30000 });
+}
+
+test('a tape of several programs offers each, listed as tambrix-list --split lists it', async () => {
+  await reopen();
+  const one = nativeConvert(encoder.encode('10 PRINT "one"\n'), { s: 'ONE', a: 10 }).files['program.tap'];
+  const two = nativeConvert(encoder.encode('20 PRINT "two"\n'), { s: 'TWO' }).files['program.tap'];
+  const both = new Uint8Array([...one, ...two]);
+  const native = runNative(tambrixList, ['--diagnostics=gnu', '--split', '--', 'two.tap'], 'two.tap', both);
+  assert.equal(native.status, 0, native.stderr);
+  await dropFile('two.tap', both);
+  assert.match(await statusAfter(/Listed .* of two\.tap/), /Listed 2 programs of two\.tap/);
+  await page.waitForFunction(() => document.body.dataset.state === 'idle' && document.body.dataset.current === 'true');
+  assert.deepEqual(await page.$$eval('#program-choice option', (o) => o.map((x) => x.textContent)), ['1: ONE', '2: TWO']);
+  assert.equal(await page.$eval('#source', (e) => e.value), new TextDecoder().decode(native.files['two-1-ONE.bas']));
+  assert.deepEqual((await downloadedBytes('tap')).bytes, one);
+  const before = await conversions(page);
+  await page.select('#program-choice', '1');
+  await waitConverted(page, before);
+  assert.equal(await page.$eval('#source', (e) => e.value), new TextDecoder().decode(native.files['two-2-TWO.bas']));
+  assert.equal(await page.$eval('#opt-name', (e) => e.value), 'TWO');
+  assert.deepEqual((await downloadedBytes('tap')).bytes, two);
+});
+
 test('every dropped image comes out as tambrix-list lists it, or with its message', async (t) => {
   for (const [name, bytes] of droppedImages()) {
     await t.test(name, async () => {
@@ -580,10 +624,12 @@ test('keyboard only: Tab reaches the listing and the downloads, Enter downloads'
   assert.ok(reached.includes('open-file'), reached.join(' '));
   // Tab leaves the editor (no focus trap), and Enter on a download button saves.
   while (await page.evaluate(() => document.activeElement.dataset.format !== 'tap')) await page.keyboard.press('Tab');
-  for (const name of readdirSync(downloads)) rmSync(join(downloads, name));
+  const seen = downloadEnds.length;
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => /Saved/.test(document.getElementById('status').textContent));
-  assert.ok(existsSync(downloads));
+  const deadline = Date.now() + 15000;
+  while (downloadEnds.length === seen && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(downloadEnds[seen]?.state, 'completed', 'the download from the keyboard');
 });
 
 test('axe finds no WCAG 2.1 A or AA fault, with messages, options and pictures shown', async (t) => {

@@ -30,7 +30,18 @@ syn region tambrixRemText matchgroup=tambrixRem start=/REM\a\@!/ end=/$/ oneline
 syn match tambrixEscape /\c{\%(\%(INK\|PAPER\|FLASH\|BRIGHT\|INVERSE\|OVER\) *\d*\|\%(AT\|TAB\) *\d*, *\d*\|[-+][1-8]\|[A-U]\|(C)\|CODE\|CAT\|\x\x\)}/
 syn region tambrixString start=/"/ end=/"/ oneline contains=tambrixEscape
 
+" Listings for tambrix --labels: '#' comments, @labels, a final backslash
+" that continues the line; and the first line "#!tambrix SWITCHES".
+syn match tambrixComment /^\s*#.*$/
+syn match tambrixSwitchLine /\%1l^\%(\%xef\%xbb\%xbf\)\=#!tambrix\>.*$/
+syn match tambrixLabel /@[A-Za-z_][A-Za-z0-9_]*:\=/
+syn match tambrixContinuation /\\$/
+
 hi def link tambrixLineNumber Label
+hi def link tambrixComment    Comment
+hi def link tambrixSwitchLine PreProc
+hi def link tambrixLabel      Label
+hi def link tambrixContinuation Special
 hi def link tambrixStatement  Statement
 hi def link tambrixRem        Statement
 hi def link tambrixFunction   Function
