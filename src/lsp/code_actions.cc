@@ -208,19 +208,10 @@ FeatureResult CodeActions(Server& server, const Json& params) {
   OpenDocument* open = Find(server, params);
   if (!open) return result;
   const Document& document = open->document;
-  const Json* range = Member(params, "range");
-  int64_t first = 0, last = static_cast<int64_t>(document.lines.size()) - 1;
-  if (range) {
-    const Json* start = Member(*range, "start");
-    const Json* end = Member(*range, "end");
-    const Json* sl = start ? Member(*start, "line") : nullptr;
-    const Json* el = end ? Member(*end, "line") : nullptr;
-    if (sl && sl->is_number_integer()) first = sl->get<int64_t>();
-    if (el && el->is_number_integer()) last = el->get<int64_t>();
-  }
+  size_t first, last;
+  LinesOf(params, document, first, last);
   for (const Diagnostic& d : Diagnostics(document, open->analysis)) {
-    int64_t line = static_cast<int64_t>(d.span.line);
-    if (line < first || line > last) continue;
+    if (d.span.line < first || d.span.line > last) continue;
     for (const Related& related : d.related) {
       Span span;
       std::string text, title;

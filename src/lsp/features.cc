@@ -395,7 +395,13 @@ bool FormattedLine(const OpenDocument& open, size_t index, std::string& text) {
   Tokenised t;
   TokeniseAgain(open, index, t);
   if (!t.verdict.ok) return false;
-  LineListing listing = ListLine(t.verdict.lineNumber, t.verdict.body.data(), t.verdict.body.size());
+  // A line written with UTF-8 characters (£, ©, block graphics) keeps
+  // them, as tambrix-list --utf8 writes them; one without keeps escapes.
+  const std::string& written = open.document.lines[index].text;
+  bool utf8 = std::any_of(written.begin(), written.end(),
+                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  LineListing listing =
+      ListLine(t.verdict.lineNumber, t.verdict.body.data(), t.verdict.body.size(), utf8);
   if (!listing.exact) return false;
   text = listing.text;
   return text != open.document.lines[index].text;
@@ -408,18 +414,12 @@ FeatureResult Format(Server& server, const Json& params, bool range) {
   if (!open) return result;
   size_t first = 0, last = open->document.lines.size() - 1;
   if (range) {
-    const Json* r = Member(params, "range");
-    const Json* start = r ? Member(*r, "start") : nullptr;
-    const Json* end = r ? Member(*r, "end") : nullptr;
-    const Json* sl = start ? Member(*start, "line") : nullptr;
-    const Json* el = end ? Member(*end, "line") : nullptr;
-    if (!sl || !el || !sl->is_number_integer() || !el->is_number_integer()) {
+    if (!Member(params, "range")) {
       result.status = FeatureResult::BAD_PARAMS;
       result.error = "a range is needed";
       return result;
     }
-    first = static_cast<size_t>(std::max<int64_t>(0, sl->get<int64_t>()));
-    last = std::min(last, static_cast<size_t>(std::max<int64_t>(0, el->get<int64_t>())));
+    LinesOf(params, open->document, first, last);
   }
   std::string text;
   for (size_t i = first; i <= last && i < open->document.lines.size(); ++i) {

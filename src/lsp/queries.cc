@@ -180,3 +180,20 @@ FeatureResult Refuse(const std::string& why) {
   return result;
 }
 
+
+void LinesOf(const Json& params, const Document& document, size_t& first, size_t& last) {
+  first = 0;
+  last = document.lines.size() - 1;
+  const Json* r = Member(params, "range");
+  const Json* s = r ? Member(*r, "start") : nullptr;
+  const Json* e = r ? Member(*r, "end") : nullptr;
+  const Json* sl = s ? Member(*s, "line") : nullptr;
+  const Json* el = e ? Member(*e, "line") : nullptr;
+  if (sl && sl->is_number_integer()) {
+    first = std::min(last, static_cast<size_t>(std::max<int64_t>(0, sl->get<int64_t>())));
+  }
+  if (el && el->is_number_integer()) {
+    last = std::min(last, static_cast<size_t>(std::max<int64_t>(0, el->get<int64_t>())));
+  }
+}
+

@@ -30,6 +30,10 @@ bool Where(const Server& server, const Document& document, const Json& params, s
 
 bool Covers(const Span& span, size_t line, size_t byte);
 
+// The lines a request's range covers, clamped to the document; all of
+// them without a range.
+void LinesOf(const Json& params, const Document& document, size_t& first, size_t& last);
+
 // What stands at a position: a line number (a target, or a line's own), or
 // a label.
 struct Symbol {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "lsp/features.h"
+#include "lsp/queries.h"
 #include "lsp/transport.h"
 
 namespace {
@@ -58,17 +59,6 @@ Json Capabilities(const Server& server) {
       {"callHierarchyProvider", true},
       {"executeCommandProvider", {{"commands", {"tambrix.buildTape"}}}},
   };
-}
-
-const Json* Member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::string StringAt(const Json& object, const char* key) {
-  const Json* value = Member(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 bool ReadPosition(const Json* value, Position& position) {

@@ -114,12 +114,16 @@ TEST(LspFeatures, FormattingAsTheListerWritesWhereTheBytesStayTheSame) {
   std::string listing =
       "10 PRINT  1:GO TO 10\n"   // blanks shrink, the colon gets its blank
       "20 PRINT \"a  b\"\n"      // already as listed
-      "30 LET a=1e3\n";          // the number's text is kept as typed
+      "30 LET a=1e3\n"           // the number's text is kept as typed
+      "40 PRINT \"\xC2\xA3\"  ;1\n"  // UTF-8 stays UTF-8
+      "50 PRINT \"`\"  ;1\n";        // and the escape form its own
   LspOutcome run = Ask(listing, {{"textDocument/formatting", {{"textDocument", {{"uri", kUri}}}}}});
   Json edits = Result(run, 1);
-  ASSERT_EQ(edits.size(), 1u) << edits.dump();
+  ASSERT_EQ(edits.size(), 3u) << edits.dump();
   EXPECT_EQ(edits[0]["range"], Range(0, 0, 0, 20));
   EXPECT_EQ(edits[0]["newText"], "10 PRINT 1: GO TO 10");
+  EXPECT_EQ(edits[1]["newText"], "40 PRINT \"\xC2\xA3\";1");
+  EXPECT_EQ(edits[2]["newText"], "50 PRINT \"`\";1");
 }
 
 TEST(LspFeatures, CodeActionsFixHintsAndRewriteTheProgram) {
