@@ -266,9 +266,13 @@ void ReportCommandHint(RunState& run, const char* text) {
 }
 
 // The line behind "Invalid option" that says why: a note in the gnu form.
+// --help and --version keep the message of their decision alone.
 void ReportInvalidReason(RunState& run, const char* arg) {
   const char* equals = std::strchr(arg, '=');
   size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
+  if (std::strncmp(arg, "--help", length) == 0 || std::strncmp(arg, "--version", length) == 0) {
+    return;
+  }
   for (const LongOption<CommandLine>& option : kLongOptions) {
     if (std::strlen(option.name) != length - 2 || std::strncmp(option.name, arg + 2, length - 2)) {
       continue;
