@@ -199,6 +199,11 @@ TEST(ListWithLabels, RenumberingThroughAPipe) {
   RunOutcome expected = RunTambrix("10 GO SUB 30\n20 STOP\n30 RETURN\n",
                                    {"-q", "-a20", "-sGAME", "prog.bas"});
   EXPECT_EQ(ToHex(expected.Tap()), ToHex(ReadFile(dir + "/new.tap")));
+  // The line says --labels too: tambrix needs no switch of its own.
+  std::string bare = std::string("set -o pipefail; '") + TAMBRIX_LIST_BINARY +
+                     "' -q --labels --renumber old.tap | '" + TAMBRIX_BINARY + "' -q - new.tap";
+  EXPECT_EQ(0, RunInFolder(dir, "/bin/bash", {"-c", bare}, out, err)) << err;
+  EXPECT_EQ(ToHex(expected.Tap()), ToHex(ReadFile(dir + "/new.tap")));
   // A number the lister cannot follow: its status 3 comes through the pipe.
   old = RunTambrix("1 GO TO 2*k\n2 STOP\n", {"-q", "prog.bas"});
   {
