@@ -195,6 +195,10 @@ Json Initialize(Server& server, const Json& params) {
                                configuration->get<bool>();
   }
   const Json* options = Member(params, "initializationOptions");
+  // The settings themselves, or the client's whole configuration with
+  // them under "tambrix".
+  const Json* section = options ? Member(*options, "tambrix") : nullptr;
+  if (section && section->is_object()) options = section;
   if (options && options->is_object()) server.settings = SettingsFrom(*options, server.settings);
   const Json* trace = Member(params, "trace");
   if (trace && trace->is_string()) server.trace = trace->get<std::string>();
