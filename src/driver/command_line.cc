@@ -235,6 +235,26 @@ bool AsksForLabels(int argc, const char* const* argv) {
   return false;
 }
 
+// zmakebas's label names hold any printable character but ':' and blank, so
+// with --dialect=zmakebas (the last --dialect wins) -a@x+y names one.
+bool AsksForZmakebas(int argc, const char* const* argv) {
+  bool zmakebas = false;
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strncmp(argv[i], "--dialect=", 10) == 0) {
+      zmakebas = std::strcmp(argv[i] + 10, "zmakebas") == 0;
+    }
+  }
+  return zmakebas;
+}
+
+bool IsZmakebasLabel(const char* text) {
+  if (text[0] != '@' || text[1] == '\0') return false;
+  for (const char* p = text + 1; *p; ++p) {
+    if (*p <= ' ' || *p > '~' || *p == ':') return false;
+  }
+  return true;
+}
+
 // A hint about the command line: a note in the gnu form, a "Hint:" line
 // in the plain form on a terminal (never into a file or a pipe).
 void ReportCommandHint(RunState& run, const char* text) {
@@ -322,7 +342,8 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
     const char* value = arg + 2;
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
-        if (cl.labelMode && IsAutostartLabel(value)) {
+        if (cl.labelMode &&
+            (AsksForZmakebas(argc, argv) ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
           SetAutostartLabel(run.settings, value);
           break;
         }

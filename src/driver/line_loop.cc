@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/report.h"
@@ -374,6 +375,20 @@ void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* o
   // The first pass's messages belong to the place in the text it names.
   if (run.settings.gnuDiagnostics) {
     FlushMessages(run, listing.fault.textLine, static_cast<size_t>(listing.fault.column));
+  }
+  if constexpr (std::is_same_v<Listing, LabelledListing>) {
+    // A line that was meant to go on, but a blank behind its '\' ended it.
+    int marked = listing.blankAfterMark;
+    if (!ok && marked > 0 && listing.fault.textLine == marked + 1) {
+      std::string hint = "the blank after the final \\ of text line " + std::to_string(marked) +
+                         " ends the continuation; remove it";
+      if (run.settings.gnuDiagnostics) {
+        PrintGnuMessage(run, "Note: " + hint + "\n", listing.fault.textLine, nullptr,
+                        static_cast<size_t>(listing.fault.column), {});
+      } else if (run.diagnostics.plainHints) {
+        std::fprintf(run.errorStream, "Hint: %s\n", hint.c_str());
+      }
+    }
   }
   if (!ok) {
     state.conversionOk = false;

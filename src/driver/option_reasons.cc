@@ -42,7 +42,9 @@ std::string CodeReason(const std::string& value) {
     if (digit >= base) {
       return "ADDRESS \"" + address + "\" is no number (decimal, 0x or $ for hex)";
     }
-    if (number <= 65536) number = number * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    if (number <= 65536) {
+      number = number * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    }
   }
   if (number > 65535) return "address " + address + " is above 65535";
   return "";
@@ -58,7 +60,9 @@ std::string InvalidOptionReason(const char* arg, OptionValue kind, const char* v
     return name + " needs a value: " + name + "=" + (valueName ? valueName : "VALUE");
   }
   std::string value = equals ? equals + 1 : "";
-  if (valueName && std::strchr(valueName, '|')) return std::string("the value is one of ") + valueName;
+  if (valueName && std::strchr(valueName, '|')) {
+    return std::string("the value is one of ") + valueName;
+  }
   if (name == "--code") return CodeReason(value);
   if (name == "--screen" || name == "--headerless" || name == "--block") {
     const char* colon = name == "--screen" ? std::strrchr(value.c_str(), ':') : nullptr;

@@ -18,7 +18,8 @@ int HexDigit(char c) {
 bool MayStandInListing(const std::string& word) {
   static const char* const kLetters = "cnwasCNWAS";
   if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
-    return std::strchr(kLetters, word[1]) != nullptr && (word.size() == 2 || std::strchr("asAS", word[1]));
+    return std::strchr(kLetters, word[1]) != nullptr &&
+           (word.size() == 2 || std::strchr("asAS", word[1]));
   }
   for (const char* name : {"--labels", "--autostart=", "--dialect="}) {
     size_t n = std::strlen(name);

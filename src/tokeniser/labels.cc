@@ -131,6 +131,9 @@ bool ReadLabelledTextLine(RunState& run, LabelledListing& listing, const char* l
   size_t end = length;
   if (end > 0 && line[end - 1] == '\n') --end;
   if (end > 0 && line[end - 1] == '\r') --end;
+  size_t blanks = end;
+  while (blanks > 0 && IsIndent(line[blanks - 1])) --blanks;
+  if (blanks < end && blanks > 0 && line[blanks - 1] == '\\') listing.blankAfterMark = textLine;
   LabelledLine& open = listing.open;
   if (listing.continuing) {
     open.origin.continuations.push_back(open.text.size());

@@ -41,6 +41,9 @@ struct LabelledListing {
   std::unordered_map<std::string, LabelDefinition> labels;
   LabelledLine open;  // the line being read, while it continues
   bool continuing = false;
+  // The last text line whose final '\' had blanks behind it, so that it
+  // continues nothing (0: none).
+  int blankAfterMark = 0;
   // Definitions on lines of their own, for the next program line.
   std::vector<std::pair<std::string, SourcePosition>> waiting;
   int previousNumber = -1;

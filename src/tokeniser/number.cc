@@ -16,14 +16,17 @@ bool IsHexDigit(char c) {
 
 int HexDigitValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
-// zmakebas's hex numbers, which are C's hex floating literals (0x1F, BIN
-// 0x1F, 0x1.8, 0x1p3): their end, or null when p holds none.
-const char* ReadHexNumber(const char* p, double& value) {
+// zmakebas's hex numbers, which are C's hex floating literals (0x1F, 0x1.8,
+// 0x1p3; behind BIN the digits alone): their end, or null when p holds
+// none.
+const char* ReadHexNumber(const char* p, bool afterBin, double& value) {
   if (p[0] != '0' || (p[1] != 'x' && p[1] != 'X')) return nullptr;
   const char* q = p + 2;
   bool digits = false;
   value = 0;
   for (; IsHexDigit(*q); ++q, digits = true) value = value * 16 + HexDigitValue(*q);
+  // Behind BIN zmakebas takes the digits alone.
+  if (afterBin) return digits ? q : nullptr;
   if (*q == '.') {
     const char* f = q + 1;
     double scale = 1.0 / 16;
@@ -138,7 +141,7 @@ int EncodeNumber(RunState& run, int lineNumber, const char*& cursor, LineBody& b
   uint8_t form[5];
   bool inRange;
   double hexValue;
-  const char* hexEnd = run.settings.zmakebas ? ReadHexNumber(p, hexValue) : nullptr;
+  const char* hexEnd = run.settings.zmakebas ? ReadHexNumber(p, afterBin, hexValue) : nullptr;
   if (hexEnd) {
     p = hexEnd;
     inRange = FiveByteForm(hexValue, form);

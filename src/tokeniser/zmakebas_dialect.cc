@@ -96,7 +96,7 @@ std::vector<FoundKeyword> FindZmakebasKeywords(const std::string& text, size_t f
       ++p;
       continue;
     }
-    if (labels && c == '@') {
+    if (labels && c == '@' && (p == 0 || text[p - 1] != '\\')) {
       p += 1 + ReferenceLength(text, p + 1);
       continue;
     }
@@ -146,8 +146,8 @@ std::vector<FoundKeyword> FindZmakebasKeywords(const std::string& text, size_t f
 }
 
 // Whether the usual conversion, which takes keywords in capitals only, would
-// find one at text[p] (a blank of a name standing for any run of blanks, as
-// the pre-processing shrinks them).
+// find one at text[p] (a blank of a name standing for any run of blanks and
+// tabs, as the translation and the pre-processing leave them).
 bool UsualReadingFindsKeyword(const std::string& text, size_t p) {
   for (int c = FIRST_KEYWORD; c < 256; ++c) {
     const char* name = TokenTable[c].name;
@@ -155,8 +155,9 @@ bool UsualReadingFindsKeyword(const std::string& text, size_t p) {
     const char* w = name;
     for (; *w != '\0'; ++w) {
       if (*w == ' ') {
-        if (q >= text.size() || text[q] != ' ') break;
-        while (q < text.size() && text[q] == ' ') ++q;
+        // A tab goes out as a blank too.
+        if (q >= text.size() || !IsBlank(text[q])) break;
+        while (q < text.size() && IsBlank(text[q])) ++q;
       } else {
         if (q >= text.size() || text[q] != *w) break;
         ++q;
@@ -365,6 +366,8 @@ size_t NumberLength(const LineScan& s, size_t p, bool& open) {
     auto hexDigit = [&](size_t i) { return IsHexDigitAt(text, i) && s.keywords[i].length == 0; };
     bool digits = false;
     for (q += 2; hexDigit(q); ++q) digits = true;
+    // Behind BIN zmakebas takes the digits alone.
+    if (digits && s.afterBin) return q - p;
     if (q < text.size() && text[q] == '.') {
       size_t f = q + 1;
       for (; hexDigit(f); ++f) digits = true;
@@ -670,7 +673,8 @@ bool TranslateZmakebasLine(RunState& run, const ZmakebasListing& listing, Labell
         s.afterLetter = IsLetter(static_cast<unsigned char>(text[p + taken - 1]));
         s.afterBin = false;
       }
-    } else if (c == '@' && run.settings.labels && s.mode != Mode::REM) {
+    } else if (c == '@' && labels && s.mode != Mode::REM && (p == 0 || text[p - 1] != '\\')) {
+      // zmakebas takes an '@' behind a backslash, "\\@" too, for no reference.
       taken = PutReference(s, p);
       s.afterLetter = s.afterBin = false;
     } else if (s.mode == Mode::STATEMENT) {

@@ -54,7 +54,8 @@ TEST(Summary, CountsTheBlocksBehindTheProgram) {
   std::map<std::string, std::string> files = {{"game.bin", std::string(100, '\x01')},
                                               {"raw.bin", std::string(10, '\x02')}};
   RunOutcome r = RunTambrix("10 CLEAR 32767: LOAD \"\" CODE: LOAD \"\" CODE\n",
-                            {"prog.bas", "prog.tap", "--code=game.bin@32768", "--headerless=raw.bin"},
+                            {"prog.bas", "prog.tap", "--code=game.bin@32768",
+                             "--headerless=raw.bin"},
                             "prog.bas", files);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(r.out.find("Done! Listing contains 1 line.\nThe tape holds 3 blocks behind the "
@@ -121,6 +122,17 @@ TEST(LoaderCheckMessages, PointAtTheStatementInTheGnuForm) {
   EXPECT_EQ(r.err,
             "prog.bas:3:3: warning: Line 10, statement 3 loads CODE at 16000, into the ROM "
             "(block 3 \"game\")\n");
+}
+
+// A blank behind a final backslash ends the continuation: the error it
+// leads to in the next text line says so.
+TEST(Hints, ABlankAfterTheFinalBackslash) {
+  RunOutcome r = RunTambrix("LET a=1+\\ \n2\n", {"--labels", "--diagnostics=gnu", "prog.bas"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err,
+            "prog.bas:2:1: error: Line number 2 is smaller than previous line number 10\n"
+            "prog.bas:2:1: note: the blank after the final \\ of text line 1 ends the "
+            "continuation; remove it\n");
 }
 
 }  // namespace

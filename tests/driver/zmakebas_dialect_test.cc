@@ -90,6 +90,8 @@ const DialectCase kCases[] = {
       "14: F5 22 68 65 6C 6C 6F 20 77 6F 72 6C 64 22 0D"}},
     {"label names of any printable character", "  @x+y:\n\tprint @x+y\n@a.b: goto @a.b\n", L,
      {"10: F5 31 30 0E 00 00 0A 00 00 0D", "12: EC 31 32 0E 00 00 0C 00 00 0D"}},
+    {"an @ behind a backslash is no reference", "input \\\\@xto\nprint \"\\\\@a\"\n", {"--labels", "-n"},
+     {"10: EE 5C 40 78 74 6F 0D", "12: F5 22 5C 40 61 22 0D"}, "", 0, ""},
     {"labels in strings, not in REM text", "print \"@p \";@p\n@p: rem @p\n", L,
      {"10: F5 22 31 32 20 22 3B 31 32 0E 00 00 0C 00 00 0D", "12: EA 40 70 0D"}},
     // zmakebas writes a line of blanks as a line without statements.
@@ -100,6 +102,8 @@ const DialectCase kCases[] = {
     {"start alone keeps the step of 2", "print 1\nprint 2\n", {"--labels=100"},
      {"100: F5 31 0E 00 00 01 00 00 0D", "102: F5 32 0E 00 00 02 00 00 0D"}},
     {"auto-start label", "cls\n@go: stop\n", {"--labels", "-a@go"}, {"10: FB 0D", "12: E2 0D"}},
+    {"auto-start label of zmakebas's characters", "cls\n@x+y: stop\n", {"--labels", "-a@x+y"},
+     {"10: FB 0D", "12: E2 0D"}},
 
     // tambrix's checks work on top.
     {"the syntax check", "10 print \"a\"+1\n", N, {},
@@ -204,7 +208,8 @@ bool EqualButFormsInNames(const std::string& z, const std::string& t) {
       size_t step = z[i] == '\x0E' ? 6 : 1;
       i += step;
       j += step;
-    } else if (z[i] == '\x0E' && i > 0 && std::isalnum(static_cast<unsigned char>(z[i - 1]))) {
+    } else if (z[i] == '\x0E' && i > 0 &&
+               (std::isalnum(static_cast<unsigned char>(z[i - 1])) || z[i - 1] == '.')) {
       i += 6;
     } else {
       return false;

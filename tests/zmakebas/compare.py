@@ -64,8 +64,10 @@ def equal_but_name_forms(z, t):
             step = 6 if z[i] == 0x0E else 1
             i += step
             j += step
-        elif z[i] == 0x0E and i > 0 and chr(z[i - 1]).isalnum():
+        elif z[i] == 0x0E and i > 0 and (chr(z[i - 1]).isalnum() or z[i - 1] == 0x2E):
             i += 6
+        elif 0xCE in t and t[j:j + 6] == b'\x0e\0\0\0\0\0':
+            j += 6  # a DEF FN placeholder, which zmakebas leaves out
         else:
             return False
     return i >= len(z) and j >= len(t)
