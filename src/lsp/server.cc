@@ -195,6 +195,10 @@ Json Initialize(Server& server, const Json& params) {
                                configuration->get<bool>();
   }
   const Json* options = Member(params, "initializationOptions");
+  // The settings themselves, or the client's whole configuration with
+  // them under "tambrix".
+  const Json* section = options ? Member(*options, "tambrix") : nullptr;
+  if (section && section->is_object()) options = section;
   if (options && options->is_object()) server.settings = SettingsFrom(*options, server.settings);
   const Json* trace = Member(params, "trace");
   if (trace && trace->is_string()) server.trace = trace->get<std::string>();
@@ -372,7 +376,9 @@ void HandleMessage(Server& server, const std::string& body) {
       Notification(server, name, given);
     }
   } catch (const std::bad_alloc&) {
-    if (id) Send(server, ErrorReply(*id, INTERNAL_ERROR, "out of memory"));
+    // Memory gone is the end of the process, as in every executable: the
+    // fatal handler says so and exits with status 1.
+    throw;
   } catch (const std::exception& e) {
     if (id) Send(server, ErrorReply(*id, INTERNAL_ERROR, e.what()));
   }
@@ -382,7 +388,7 @@ void Publish(Server& server) {
   for (auto& [uri, open] : server.documents) {
     if (!open.unpublished) continue;
     open.unpublished = false;
-    // A document whose check fails (memory) leaves the others theirs.
+    // A document whose check fails leaves the others theirs.
     try {
       EnsureChecked(server, open);
       Json list = Json::array();
@@ -391,6 +397,8 @@ void Publish(Server& server) {
       }
       Notify(server, "textDocument/publishDiagnostics",
              {{"uri", uri}, {"version", open.document.version}, {"diagnostics", std::move(list)}});
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& e) {
       LogMessage(server, 1, "the diagnostics of " + uri + " failed: " + e.what());
     }

@@ -223,6 +223,8 @@ TEST(LspSettings, FromInitializationOptionsConfigurationChangesAndRequests) {
   const Case cases[] = {
       {"keywords in small letters refused", "10 print 1\n", nullptr, nullptr, 1},
       {"-c from initializationOptions", "10 print 1\n", {{"caseIndependent", true}}, nullptr, 0},
+      {"-c from initializationOptions' tambrix section", "10 print 1\n",
+       {{"tambrix", {{"caseIndependent", true}}}}, nullptr, 0},
       {"-c from a change", "10 print 1\n", nullptr, {{"tambrix", {{"caseIndependent", true}}}}, 0},
       {"a type the checker refuses", "10 LET a$=1\n", nullptr, nullptr, 1},
       {"-n: no syntax check", "10 LET a$=1\n", {{"syntaxCheck", false}}, nullptr, 0},
