@@ -126,6 +126,22 @@ size_t LabelNameLength(const char* text) {
   return length;
 }
 
+bool AppendProgramText(RunState& run, LabelledLine& open, bool& continuing, size_t textBytes,
+                       SourcePosition& fault, const char* line, size_t end, int textLine) {
+  continuing = end > 0 && line[end - 1] == '\\';
+  open.text.append(line, continuing ? end - 1 : end);
+  // The bound holds for a line still being continued as well.
+  if (textBytes + open.text.size() > MAX_LABELLED_TEXT) {
+    fault = {textLine, 0};
+    ReportError(run,
+                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
+                "text\n",
+                textLine, MAX_LABELLED_TEXT);
+    return false;
+  }
+  return true;
+}
+
 bool ReadLabelledTextLine(RunState& run, LabelledListing& listing, const char* line,
                           size_t length, int textLine) {
   size_t end = length;
@@ -145,15 +161,8 @@ bool ReadLabelledTextLine(RunState& run, LabelledListing& listing, const char* l
     open = LabelledLine{};
     open.origin.textLine = textLine;
   }
-  listing.continuing = end > 0 && line[end - 1] == '\\';
-  open.text.append(line, listing.continuing ? end - 1 : end);
-  // The bound holds for a line still being continued as well.
-  if (listing.textBytes + open.text.size() > MAX_LABELLED_TEXT) {
-    listing.fault = {textLine, 0};
-    ReportError(run,
-                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
-                "text\n",
-                textLine, MAX_LABELLED_TEXT);
+  if (!AppendProgramText(run, open, listing.continuing, listing.textBytes, listing.fault, line,
+                         end, textLine)) {
     return false;
   }
   if (listing.continuing) return true;

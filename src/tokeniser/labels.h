@@ -54,6 +54,13 @@ struct LabelledListing {
   SourcePosition fault = {0, 0};
 };
 
+// Adds the part of a text line up to `end` to the line being read; a final
+// '\' continues it onto the next text line (continuing is set). False after
+// the error of a listing whose text passes MAX_LABELLED_TEXT with the
+// textBytes already held (fault set).
+bool AppendProgramText(RunState& run, LabelledLine& open, bool& continuing, size_t textBytes,
+                       SourcePosition& fault, const char* line, size_t end, int textLine);
+
 // First pass: one text line of `length` bytes, its line end included (LF,
 // CR LF or CR, or none at the end of the source); textLine counts from 1.
 // False after an error message.

@@ -592,14 +592,8 @@ bool ReadZmakebasTextLine(RunState& run, ZmakebasListing& listing, const char* l
     open = LabelledLine{};
     open.origin.textLine = textLine;
   }
-  listing.continuing = end > 0 && line[end - 1] == '\\';
-  open.text.append(line, listing.continuing ? end - 1 : end);
-  if (listing.textBytes + open.text.size() > MAX_LABELLED_TEXT) {
-    listing.fault = {textLine, 0};
-    ReportError(run,
-                "ERROR - Text line %d: the listing holds more than %zu bytes of program "
-                "text\n",
-                textLine, MAX_LABELLED_TEXT);
+  if (!AppendProgramText(run, open, listing.continuing, listing.textBytes, listing.fault, line,
+                         end, textLine)) {
     return false;
   }
   if (listing.continuing) return true;
