@@ -50,14 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ListTapImage(image, "fuzz.tap", settings, tally, programs);
     }
     // UTF-8 characters change how a line is written, never whether it
-    // comes back: the listing without them must be as exact.
+    // comes back, but where they are shorter than the escapes (a line of
+    // 1,025 characters with escapes may fit with them): the listing with
+    // them must be at least as exact as the one without.
     if (settings.utf8) {
       ListerSettings escapes = settings;
       escapes.utf8 = false;
       ListerTally plain;
       std::vector<ProgramListing> again;
       ListTapImage(image, "fuzz.tap", escapes, plain, again);
-      if (plain.exactLines != tally.exactLines || plain.exactPrograms != tally.exactPrograms) {
+      if (tally.exactLines < plain.exactLines || tally.exactPrograms < plain.exactPrograms) {
         std::fprintf(quiet.saved_, "--utf8 lists %d lines and %d programs exactly, "
                      "without it %d and %d\n", tally.exactLines, tally.exactPrograms,
                      plain.exactLines, plain.exactPrograms);
