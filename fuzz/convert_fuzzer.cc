@@ -134,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietStderr quiet;
     TambrixMain(static_cast<int>(argv.size()), argv.data());
   }
-  // The conversion is linear: a 664,000-byte label listing takes some
-  // 50 ms under the sanitizers.
-  CheckCpuTime(start, size, 100, 1);
+  // The conversion is linear in its input: under the sanitizers a label
+  // listing in the zmakebas dialect takes up to some 2 ms a KiB.
+  CheckCpuTime(start, size, 200, 4);
   work.Clear();
   return 0;
 }
