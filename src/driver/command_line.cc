@@ -14,7 +14,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
-#include "driver/option_reasons.h"
+#include "base/option_reasons.h"
 #include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
@@ -266,21 +266,10 @@ void ReportCommandHint(RunState& run, const char* text) {
 }
 
 // The line behind "Invalid option" that says why: a note in the gnu form.
-// --help and --version keep the message of their decision alone.
 void ReportInvalidReason(RunState& run, const char* arg) {
-  const char* equals = std::strchr(arg, '=');
-  size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
-  if (std::strncmp(arg, "--help", length) == 0 || std::strncmp(arg, "--version", length) == 0) {
-    return;
-  }
-  for (const LongOption<CommandLine>& option : kLongOptions) {
-    if (std::strlen(option.name) != length - 2 || std::strncmp(option.name, arg + 2, length - 2)) {
-      continue;
-    }
-    std::string reason = InvalidOptionReason(arg, option.value, option.valueName);
-    if (reason.empty()) return;
-    ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
-  }
+  std::string reason = InvalidLongOptionReason(kLongOptions, arg);
+  if (reason.empty()) return;
+  ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
 }
 
 // Takes one long option; false when the reading must stop.

@@ -1,4 +1,4 @@
-#include "driver/option_reasons.h"
+#include "base/option_reasons.h"
 
 #include <cstring>
 
