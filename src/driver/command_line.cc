@@ -54,6 +54,15 @@ bool IsAutostartLabel(const char* text) {
          text[1 + LabelNameLength(text + 1)] == '\0';
 }
 
+// zmakebas's label names hold any printable character but ':' and blank.
+bool IsZmakebasLabel(const char* text) {
+  if (text[0] != '@' || text[1] == '\0') return false;
+  for (const char* p = text + 1; *p; ++p) {
+    if (*p <= ' ' || *p > '~' || *p == ':') return false;
+  }
+  return true;
+}
+
 void SetAutostartLabel(RunSettings& settings, const char* text) {
   settings.autostartLabel = text + 1;
   settings.autostartLine = NO_AUTOSTART;
@@ -120,7 +129,10 @@ bool SetDialect(CommandLine& cl, const char* value) {
 bool SetAutostart(CommandLine& cl, const char* value) {
   RunSettings& settings = cl.run->settings;
   if (value[0] == '@') {
-    if (!cl.labelMode || !IsAutostartLabel(value)) return false;
+    if (!cl.labelMode ||
+        !(cl.zmakebasLabels ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
+      return false;
+    }
     SetAutostartLabel(settings, value);
     return true;
   }
@@ -235,8 +247,8 @@ bool AsksForLabels(int argc, const char* const* argv) {
   return false;
 }
 
-// zmakebas's label names hold any printable character but ':' and blank, so
-// with --dialect=zmakebas (the last --dialect wins) -a@x+y names one.
+// With --dialect=zmakebas (the last --dialect wins) -a@x+y and
+// --autostart=@x+y name a label of zmakebas's.
 bool AsksForZmakebas(int argc, const char* const* argv) {
   bool zmakebas = false;
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -245,14 +257,6 @@ bool AsksForZmakebas(int argc, const char* const* argv) {
     }
   }
   return zmakebas;
-}
-
-bool IsZmakebasLabel(const char* text) {
-  if (text[0] != '@' || text[1] == '\0') return false;
-  for (const char* p = text + 1; *p; ++p) {
-    if (*p <= ' ' || *p > '~' || *p == ':') return false;
-  }
-  return true;
 }
 
 // A hint about the command line: a note in the gnu form, a "Hint:" line
@@ -306,6 +310,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
   cl.run = &run;
   cl.labelMode = AsksForLabels(argc, argv);
+  cl.zmakebasLabels = AsksForZmakebas(argc, argv);
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -336,7 +341,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
         if (cl.labelMode &&
-            (AsksForZmakebas(argc, argv) ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
+            (cl.zmakebasLabels ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
           SetAutostartLabel(run.settings, value);
           break;
         }
