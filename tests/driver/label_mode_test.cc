@@ -320,7 +320,9 @@ TEST(LabelMode, GnuDiagnostics) {
       {"@a:\nPRINT 1\n  @a: STOP\n",
        "prog.bas:3:3: error: Label \"@a\" in text line 3 is already defined in text line 1\n"},
       {"CLS\n  5 STOP\n",
-       "prog.bas:2:3: error: Line number 5 is smaller than previous line number 10\n"},
+       "prog.bas:2:3: error: Line number 5 is smaller than previous line number 10\n"
+       "prog.bas:2:3: note: text line 1 has no number and was given 10, the first number "
+       "(--labels=START,STEP sets it)\n"},
       {"STOP\n", "prog.bas: error: Auto-start label \"@go\" is not defined\n", {"-a@go"}},
   };
   for (const auto& c : cases) {
@@ -332,6 +334,74 @@ TEST(LabelMode, GnuDiagnostics) {
     EXPECT_EQ(1, r.exitStatus);
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ("", r.out);
+  }
+}
+
+// Where an everyday cause of a label-mode error shows, a note names it; where
+// none does, the error stands alone.
+TEST(LabelMode, HintsInTheGnuForm) {
+  struct {
+    const char* what;
+    std::string listing;
+    std::vector<std::string> more;
+    std::string err;
+  } cases[] = {
+      {"a label of another letter case", "GO TO @Start\n@start: STOP\n", {},
+       "prog.bas:1:7: error: line 10, statement 1: Label \"@Start\" is not defined\n"
+       " GO TO @Start\n"
+       "       ^\n"
+       "prog.bas:1:7: note: label names keep their letter case: \"@start\" is defined in text "
+       "line 2\n"},
+      {"a label one character apart, the first defined of two", "@go: CLS\n@gp: STOP\nGO TO @g0\n",
+       {},
+       "prog.bas:3:7: error: line 30, statement 1: Label \"@g0\" is not defined\n"
+       " GO TO @g0\n"
+       "       ^\n"
+       "prog.bas:3:7: note: \"@go\" is defined in text line 1\n"},
+      {"another case wins over one character", "@got: CLS\n@Go: STOP\nGO TO @go\n", {},
+       "prog.bas:3:7: error: line 30, statement 1: Label \"@go\" is not defined\n"
+       " GO TO @go\n"
+       "       ^\n"
+       "prog.bas:3:7: note: label names keep their letter case: \"@Go\" is defined in text "
+       "line 2\n"},
+      {"no label close to it", "@start: CLS\nGO TO @end\n", {},
+       "prog.bas:2:7: error: line 20, statement 1: Label \"@end\" is not defined\n"
+       " GO TO @end\n"
+       "       ^\n"},
+      {"an auto-start label one character apart", "@start: STOP\n", {"-a@strt"},
+       "prog.bas: error: Auto-start label \"@strt\" is not defined\n"
+       "prog.bas: note: \"@start\" is defined in text line 1\n"},
+      {"a blank behind the @", "@start: CLS\nGO TO @ start\n", {},
+       "prog.bas:2:7: error: line 20, statement 1: \"@\" is not followed by a label name\n"
+       " GO TO @ start\n"
+       "       ^\n"
+       "prog.bas:2:7: note: write the name right behind the @: \"@start\"\n"},
+      {"a digit behind the @", "GO TO @10\n", {},
+       "prog.bas:1:7: error: line 10, statement 1: \"@\" is not followed by a label name\n"
+       " GO TO @10\n"
+       "       ^\n"
+       "prog.bas:1:7: note: a label name begins with a letter or '_'\n"},
+      {"a number below those counted on to", "10 CLS\nPRINT 1\nPRINT 2\n25 STOP\n", {},
+       "prog.bas:4:1: error: Line number 25 is smaller than previous line number 30\n"
+       "prog.bas:4:1: note: text line 3 has no number and was given 30, counting on in steps "
+       "of 10\n"},
+      {"numbers out of order, each given", "20 CLS\n10 STOP\n", {},
+       "prog.bas:2:1: error: Line number 10 is smaller than previous line number 20\n"},
+      {"counted on past 9999", "9990 CLS\nPRINT 1\n", {},
+       "prog.bas:2:1: error: Line number 10000 is larger than the maximum allowed\n"
+       "prog.bas:2:1: note: the line has no number and counts on from line 9990 in steps of "
+       "10\n"},
+      {"a number past 9999, given", "10000 CLS\n", {},
+       "prog.bas:1:1: error: Line number 10000 is larger than the maximum allowed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q", "--labels", "--diagnostics=gnu"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    args.push_back("prog.bas");
+    RunOutcome r = RunTambrix(c.listing, args);
+    EXPECT_EQ(1, r.exitStatus);
+    EXPECT_EQ(c.err, r.err);
   }
 }
 
