@@ -239,6 +239,27 @@ TEST(ZmakebasDialect, AutostartLabelsOfZmakebasNames) {
   }
 }
 
+// An undefined label of zmakebas's names the defined one it likely means,
+// as in label mode.
+TEST(ZmakebasDialect, UndefinedLabelsNameTheCloseOne) {
+  RunOutcome r = RunTambrix("@x+y: cls\ngoto @X+y\n",
+                            {"-q", "--dialect=zmakebas", "--labels", "--diagnostics=gnu",
+                             "prog.bas"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err,
+            "prog.bas:2:6: error: line 12, statement 1: Label \"@X+y\" is not defined\n"
+            " goto @X+y\n"
+            "      ^\n"
+            "prog.bas:2:6: note: label names keep their letter case: \"@x+y\" is defined in "
+            "text line 1\n");
+  RunOutcome start = RunTambrix("@x+y: cls\n", {"-q", "--dialect=zmakebas", "--labels",
+                                                "--diagnostics=gnu", "-a@x+z", "prog.bas"});
+  EXPECT_EQ(start.exitStatus, 1);
+  EXPECT_EQ(start.err,
+            "prog.bas: error: Auto-start label \"@x+z\" is not defined\n"
+            "prog.bas: note: \"@x+y\" is defined in text line 1\n");
+}
+
 // Whether zmakebas's line z is tambrix's t, the values of the hidden forms
 // aside (zmakebas rounds some otherwise) and the forms that only z holds,
 // behind a letter or digit: zmakebas puts them inside names ("is48" as
