@@ -269,9 +269,19 @@ void ReportCommandHint(RunState& run, const char* text) {
   }
 }
 
+// Why "@name" was refused as the auto-start line: no label mode, or a name
+// that label mode's names (or zmakebas's) never are.
+const char* AutostartLabelReason(const CommandLine& cl) {
+  if (!cl.labelMode) return "a label as auto-start line needs --labels";
+  return cl.zmakebasLabels ? "a label name of zmakebas's is printable characters but ':' and blank"
+                           : "a label name is a letter or '_', then letters, digits and '_'";
+}
+
 // The line behind "Invalid option" that says why: a note in the gnu form.
-void ReportInvalidReason(RunState& run, const char* arg) {
-  std::string reason = InvalidLongOptionReason(kLongOptions, arg);
+void ReportInvalidReason(RunState& run, const CommandLine& cl, const char* arg) {
+  std::string reason = std::strncmp(arg, "--autostart=@", 13) == 0
+                           ? AutostartLabelReason(cl)
+                           : InvalidLongOptionReason(kLongOptions, arg);
   if (reason.empty()) return;
   ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
 }
@@ -286,7 +296,7 @@ bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
       break;
     case LongOptionResult::INVALID:
       ReportError(run, "Invalid option \"%s\"\n", arg);
-      ReportInvalidReason(run, arg);
+      ReportInvalidReason(run, cl, arg);
       break;
   }
   cl.usage = true;
@@ -347,7 +357,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
         }
         if (!IsAutostartText(value)) {
           ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
-          if (value[0] == '@') ReportCommandHint(run, "a label as auto-start line needs --labels");
+          if (value[0] == '@') ReportCommandHint(run, AutostartLabelReason(cl));
           cl.badValueExit = 1;
           return cl;
         }

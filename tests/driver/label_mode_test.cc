@@ -225,6 +225,45 @@ TEST(LabelMode, BadOptionValues) {
   }
 }
 
+// An @name refused as the auto-start line says why: label mode is off, or
+// the name is none that label mode (or zmakebas's) has.
+TEST(LabelMode, RefusedAutostartLabelsSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--autostart=@go"},
+       "Invalid option \"--autostart=@go\"\na label as auto-start line needs --labels\n"},
+      {{"--labels", "--autostart=@1a"},
+       "Invalid option \"--autostart=@1a\"\n"
+       "a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--autostart=@", "--labels"},
+       "Invalid option \"--autostart=@\"\n"
+       "a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--labels", "--dialect=zmakebas", "--autostart=@a:b"},
+       "Invalid option \"--autostart=@a:b\"\n"
+       "a label name of zmakebas's is printable characters but ':' and blank\n"},
+      {{"--diagnostics=gnu", "--labels", "-a@1a"},
+       "tambrix: error: Invalid auto-start line number \"@1a\"\n"
+       "tambrix: note: a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--diagnostics=gnu", "-a@go"},
+       "tambrix: error: Invalid auto-start line number \"@go\"\n"
+       "tambrix: note: a label as auto-start line needs --labels\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("prog.bas");
+    SCOPED_TRACE(args[1] + " " + args.back());
+    RunOutcome r = RunTambrix("STOP\n", args);
+    EXPECT_EQ(1, r.exitStatus);
+    // Nothing else but the usage, which the gnu form puts on stderr too.
+    EXPECT_EQ(c.err, r.err.substr(0, c.err.size()));
+    EXPECT_TRUE(r.err.size() == c.err.size() || r.err.compare(c.err.size(), 6, "Usage:") == 0)
+        << r.err;
+  }
+}
+
 // The summary counts text lines, comments and empty ones included; a line
 // that fails leaves the text lines before it as the ones done.
 TEST(LabelMode, Summary) {
