@@ -167,7 +167,10 @@ std::string CloseLabelHint(const LabelTable& labels, const std::string& name) {
   const LabelTable::value_type* bestCase = nullptr;
   const LabelTable::value_type* bestTypo = nullptr;
   auto earlier = [](const LabelTable::value_type* best, const LabelTable::value_type& entry) {
-    return !best || entry.second.where.textLine < best->second.where.textLine;
+    const SourcePosition& at = entry.second.where;
+    const SourcePosition& bestAt = best ? best->second.where : at;
+    return !best || at.textLine < bestAt.textLine ||
+           (at.textLine == bestAt.textLine && at.column < bestAt.column);
   };
   for (const LabelTable::value_type& entry : labels) {
     if (EqualButCase(entry.first, name)) {

@@ -88,7 +88,9 @@ TEST(CloseLabelHint, OneCharacterOrLetterCaseApart) {
   const LabelTable labels = {{"start", {10, {1, 1}}},
                              {"Loop", {20, {2, 1}}},
                              {"go", {30, {3, 1}}},
-                             {"gp", {40, {4, 1}}}};
+                             {"gp", {40, {4, 1}}},
+                             {"b2", {50, {5, 5}}},
+                             {"b1", {50, {5, 1}}}};
   const struct {
     const char* name;
     std::string hint;
@@ -100,6 +102,7 @@ TEST(CloseLabelHint, OneCharacterOrLetterCaseApart) {
       {"xstart", "\"@start\" is defined in text line 1"},   // one added at the start
       {"tart", "\"@start\" is defined in text line 1"},     // one left out
       {"g", "\"@go\" is defined in text line 3"},           // the first defined of two
+      {"b", "\"@b1\" is defined in text line 5"},           // the first in one text line
       {"strat", ""},                                     // two changed
       {"st", ""},
       {"loops", ""},  // case and one character: two differences
