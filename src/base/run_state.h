@@ -101,6 +101,10 @@ struct DiagnosticState {
   // loop to print them with their hints.
   bool plainHints = false;
   bool holdPlain = false;
+  // Hints that the part reporting an error knew and the message cannot
+  // carry (a label of another letter case), for the printer of its first
+  // error; cleared as they are printed.
+  std::vector<std::string> errorHints;
 };
 
 struct RunState {

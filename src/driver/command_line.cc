@@ -14,7 +14,7 @@
 #include "base/output_file.h"
 #include "base/report.h"
 #include "driver/line_loop.h"
-#include "driver/option_reasons.h"
+#include "base/option_reasons.h"
 #include "driver/switch_line.h"
 #include "driver/medium_output.h"
 #include "loader/loader_check.h"
@@ -52,6 +52,15 @@ const char* Plural(int count) { return count == 1 ? "line" : "lines"; }
 bool IsAutostartLabel(const char* text) {
   return text[0] == '@' && LabelNameLength(text + 1) > 0 &&
          text[1 + LabelNameLength(text + 1)] == '\0';
+}
+
+// zmakebas's label names hold any printable character but ':' and blank.
+bool IsZmakebasLabel(const char* text) {
+  if (text[0] != '@' || text[1] == '\0') return false;
+  for (const char* p = text + 1; *p; ++p) {
+    if (*p <= ' ' || *p > '~' || *p == ':') return false;
+  }
+  return true;
 }
 
 void SetAutostartLabel(RunSettings& settings, const char* text) {
@@ -120,7 +129,10 @@ bool SetDialect(CommandLine& cl, const char* value) {
 bool SetAutostart(CommandLine& cl, const char* value) {
   RunSettings& settings = cl.run->settings;
   if (value[0] == '@') {
-    if (!cl.labelMode || !IsAutostartLabel(value)) return false;
+    if (!cl.labelMode ||
+        !(cl.zmakebasLabels ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
+      return false;
+    }
     SetAutostartLabel(settings, value);
     return true;
   }
@@ -235,8 +247,8 @@ bool AsksForLabels(int argc, const char* const* argv) {
   return false;
 }
 
-// zmakebas's label names hold any printable character but ':' and blank, so
-// with --dialect=zmakebas (the last --dialect wins) -a@x+y names one.
+// With --dialect=zmakebas (the last --dialect wins) -a@x+y and
+// --autostart=@x+y name a label of zmakebas's.
 bool AsksForZmakebas(int argc, const char* const* argv) {
   bool zmakebas = false;
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -245,14 +257,6 @@ bool AsksForZmakebas(int argc, const char* const* argv) {
     }
   }
   return zmakebas;
-}
-
-bool IsZmakebasLabel(const char* text) {
-  if (text[0] != '@' || text[1] == '\0') return false;
-  for (const char* p = text + 1; *p; ++p) {
-    if (*p <= ' ' || *p > '~' || *p == ':') return false;
-  }
-  return true;
 }
 
 // A hint about the command line: a note in the gnu form, a "Hint:" line
@@ -265,22 +269,21 @@ void ReportCommandHint(RunState& run, const char* text) {
   }
 }
 
+// Why "@name" was refused as the auto-start line: no label mode, or a name
+// that label mode's names (or zmakebas's) never are.
+const char* AutostartLabelReason(const CommandLine& cl) {
+  if (!cl.labelMode) return "a label as auto-start line needs --labels";
+  return cl.zmakebasLabels ? "a label name of zmakebas's is printable characters but ':' and blank"
+                           : "a label name is a letter or '_', then letters, digits and '_'";
+}
+
 // The line behind "Invalid option" that says why: a note in the gnu form.
-// --help and --version keep the message of their decision alone.
-void ReportInvalidReason(RunState& run, const char* arg) {
-  const char* equals = std::strchr(arg, '=');
-  size_t length = equals ? static_cast<size_t>(equals - arg) : std::strlen(arg);
-  if (std::strncmp(arg, "--help", length) == 0 || std::strncmp(arg, "--version", length) == 0) {
-    return;
-  }
-  for (const LongOption<CommandLine>& option : kLongOptions) {
-    if (std::strlen(option.name) != length - 2 || std::strncmp(option.name, arg + 2, length - 2)) {
-      continue;
-    }
-    std::string reason = InvalidOptionReason(arg, option.value, option.valueName);
-    if (reason.empty()) return;
-    ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
-  }
+void ReportInvalidReason(RunState& run, const CommandLine& cl, const char* arg) {
+  std::string reason = std::strncmp(arg, "--autostart=@", 13) == 0
+                           ? AutostartLabelReason(cl)
+                           : InvalidLongOptionReason(kLongOptions, arg);
+  if (reason.empty()) return;
+  ReportError(run, run.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n", reason.c_str());
 }
 
 // Takes one long option; false when the reading must stop.
@@ -293,7 +296,7 @@ bool ReadLongOption(RunState& run, const char* arg, CommandLine& cl) {
       break;
     case LongOptionResult::INVALID:
       ReportError(run, "Invalid option \"%s\"\n", arg);
-      ReportInvalidReason(run, arg);
+      ReportInvalidReason(run, cl, arg);
       break;
   }
   cl.usage = true;
@@ -317,6 +320,7 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
   CommandLine cl;
   cl.run = &run;
   cl.labelMode = AsksForLabels(argc, argv);
+  cl.zmakebasLabels = AsksForZmakebas(argc, argv);
   bool haveSource = false, switchesEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -347,13 +351,13 @@ CommandLine ParseCommandLine(RunState& run, int argc, const char* const* argv) {
     switch (letter >= 'A' && letter <= 'Z' ? letter + 32 : letter) {
       case 'a': {
         if (cl.labelMode &&
-            (AsksForZmakebas(argc, argv) ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
+            (cl.zmakebasLabels ? IsZmakebasLabel(value) : IsAutostartLabel(value))) {
           SetAutostartLabel(run.settings, value);
           break;
         }
         if (!IsAutostartText(value)) {
           ReportError(run, "Invalid auto-start line number \"%s\"\n", value);
-          if (value[0] == '@') ReportCommandHint(run, "a label as auto-start line needs --labels");
+          if (value[0] == '@') ReportCommandHint(run, AutostartLabelReason(cl));
           cl.badValueExit = 1;
           return cl;
         }

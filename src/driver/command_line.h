@@ -17,6 +17,7 @@ struct CommandLine {
   bool help = false;      // --help
   bool version = false;   // --version
   bool labelMode = false;  // --labels stands among the switches
+  bool zmakebasLabels = false;  // the last --dialect is zmakebas: its label names
   RunState* run = nullptr;  // the run the options set up
   // --code, --screen, --headerless and --block, in command-line order.
   std::vector<BlockRequest> blocks;

@@ -164,6 +164,9 @@ void FlushLine(RunState& run, const MessagePlace& place, const LineMaps& maps) {
     std::vector<std::string> hints;
     if (!hinted && message.text.compare(0, 5, "ERROR") == 0) {
       hints = HintsFor(run, message.text, where.shown, where.column);
+      hints.insert(hints.end(), run.diagnostics.errorHints.begin(),
+                   run.diagnostics.errorHints.end());
+      run.diagnostics.errorHints.clear();
       hinted = true;
     }
     PrintGnuMessage(run, message.text, where.textLine, &where.shown, where.column, hints);
@@ -376,12 +379,19 @@ void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* o
   if (run.settings.gnuDiagnostics) {
     FlushMessages(run, listing.fault.textLine, static_cast<size_t>(listing.fault.column));
   }
+  std::vector<std::string> hints;
+  hints.swap(run.diagnostics.errorHints);
   if constexpr (std::is_same_v<Listing, LabelledListing>) {
-    // A line that was meant to go on, but a blank behind its '\' ended it.
+    // A line that was meant to go on, but a blank behind its '\' ended it:
+    // that is the cause, whatever else the error suggests.
     int marked = listing.blankAfterMark;
     if (!ok && marked > 0 && listing.fault.textLine == marked + 1) {
-      std::string hint = "the blank after the final \\ of text line " + std::to_string(marked) +
-                         " ends the continuation; remove it";
+      hints = {"the blank after the final \\ of text line " + std::to_string(marked) +
+               " ends the continuation; remove it"};
+    }
+  }
+  if (!ok) {
+    for (const std::string& hint : hints) {
       if (run.settings.gnuDiagnostics) {
         PrintGnuMessage(run, "Note: " + hint + "\n", listing.fault.textLine, nullptr,
                         static_cast<size_t>(listing.fault.column), {});
@@ -389,8 +399,6 @@ void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* o
         std::fprintf(run.errorStream, "Hint: %s\n", hint.c_str());
       }
     }
-  }
-  if (!ok) {
     state.conversionOk = false;
     return;
   }
@@ -408,6 +416,12 @@ void ConvertWholeListing(RunState& run, FILE* source, TapWriter& writer, FILE* o
     MessagePlace place{text.c_str(), &labelled};
     if (!ok) {
       if (run.settings.gnuDiagnostics) FlushLine(run, place, buffers.maps);
+      if (run.diagnostics.plainHints) {
+        for (const std::string& hint : run.diagnostics.errorHints) {
+          std::fprintf(run.errorStream, "Hint: %s\n", hint.c_str());
+        }
+      }
+      run.diagnostics.errorHints.clear();
     } else {
       ok = ConvertLine(run, buffers, place, writer, output, program);
     }

@@ -130,5 +130,6 @@ bool TakeListingSwitches(RunState& run, CommandLine& cl, int argc, const char* c
   }
   run.settings = parsed.settings;
   cl.labelMode = again.labelMode;
+  cl.zmakebasLabels = again.zmakebasLabels;
   return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/long_options.h"
+#include "base/option_reasons.h"
 #include "base/output_file.h"
 #include "base/report.h"
 #include "lister/label_listing.h"
@@ -607,6 +608,11 @@ int ReadCommandLine(int argc, const char* const* argv, ListerCommandLine& cl) {
              result == LongOptionResult::UNKNOWN ? "Unknown option \"%s\"\n"
                                                  : "Invalid option \"%s\"\n",
              arg);
+        std::string reason = InvalidLongOptionReason(kLongOptions, arg);
+        if (result == LongOptionResult::INVALID && !reason.empty()) {
+          Fail(cl.settings, kProgramName, cl.settings.gnuDiagnostics ? "Note: %s\n" : "%s\n",
+               reason.c_str());
+        }
         PrintUsage(UsageStream(cl));
         return 1;
       }

@@ -1,6 +1,7 @@
 #include "tokeniser/labels.h"
 
 #include <climits>
+#include <string>
 #include <utility>
 
 #include "base/char_class.h"
@@ -17,6 +18,48 @@ size_t SkipIndent(const std::string& text, size_t p) {
   return p;
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool EqualButCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+// One character changed, added or left out.
+bool OneCharacterApart(const std::string& a, const std::string& b) {
+  const std::string& longer = a.size() >= b.size() ? a : b;
+  const std::string& shorter = a.size() >= b.size() ? b : a;
+  if (longer.size() - shorter.size() > 1) return false;
+  size_t i = 0;
+  while (i < shorter.size() && shorter[i] == longer[i]) ++i;
+  if (i == longer.size()) return false;  // the same name
+  size_t skip = longer.size() == shorter.size() ? 1 : 0;
+  return longer.compare(i + 1, std::string::npos, shorter, i + skip, std::string::npos) == 0;
+}
+
+// Where mixing numbered lines with lines that count on explains a number
+// out of order: the line before had no number of its own.
+void AddNumberHint(RunState& run, const LabelledListing& listing, const LabelledLine& line) {
+  std::vector<std::string>& hints = run.diagnostics.errorHints;
+  int step = run.settings.labelStep;
+  if (line.number < 10000) {
+    if (listing.lines.empty() || listing.lines.back().numbered) return;
+    const LabelledLine& before = listing.lines.back();
+    std::string hint = "text line " + std::to_string(before.origin.textLine) +
+                       " has no number and was given " + std::to_string(before.number);
+    hints.push_back(listing.lines.size() == 1
+                        ? hint + ", the first number (--labels=START,STEP sets it)"
+                        : hint + ", counting on in steps of " + std::to_string(step));
+  } else if (!line.numbered && !listing.lines.empty()) {
+    hints.push_back("the line has no number and counts on from line " +
+                    std::to_string(listing.lines.back().number) + " in steps of " +
+                    std::to_string(step));
+  }
+}
+
 // The usual line-number messages, naming the text line through
 // run.lineOrigin.
 bool ReportNumberError(RunState& run, LabelledListing& listing, const LabelledLine& line,
@@ -30,6 +73,7 @@ bool ReportNumberError(RunState& run, LabelledListing& listing, const LabelledLi
     ReportError(run, "ERROR - Line number %d is smaller than previous line number %d\n",
                 line.number, previous);
   }
+  AddNumberHint(run, listing, line);
   run.lineOrigin = nullptr;
   return false;
 }
@@ -118,6 +162,30 @@ size_t SkipNumber(const std::string& text, size_t p) {
 
 }  // namespace
 
+std::string CloseLabelHint(const LabelTable& labels, const std::string& name) {
+  // Of several, the one defined first, so that the hint is the same every run.
+  const LabelTable::value_type* bestCase = nullptr;
+  const LabelTable::value_type* bestTypo = nullptr;
+  auto earlier = [](const LabelTable::value_type* best, const LabelTable::value_type& entry) {
+    const SourcePosition& at = entry.second.where;
+    const SourcePosition& bestAt = best ? best->second.where : at;
+    return !best || at.textLine < bestAt.textLine ||
+           (at.textLine == bestAt.textLine && at.column < bestAt.column);
+  };
+  for (const LabelTable::value_type& entry : labels) {
+    if (EqualButCase(entry.first, name)) {
+      if (earlier(bestCase, entry)) bestCase = &entry;
+    } else if (OneCharacterApart(entry.first, name)) {
+      if (earlier(bestTypo, entry)) bestTypo = &entry;
+    }
+  }
+  const LabelTable::value_type* best = bestCase ? bestCase : bestTypo;
+  if (!best) return "";
+  std::string hint = bestCase ? "label names keep their letter case: " : "";
+  return hint + "\"@" + best->first + "\" is defined in text line " +
+         std::to_string(best->second.where.textLine);
+}
+
 size_t LabelNameLength(const char* text) {
   unsigned char first = static_cast<unsigned char>(text[0]);
   if (!IsLetter(first) && first != '_') return 0;
@@ -187,6 +255,8 @@ bool FinishLabelledListing(RunState& run, LabelledListing& listing) {
     if (at == listing.labels.end()) {
       ReportError(run, "ERROR - Auto-start label \"@%s\" is not defined\n",
                   autostart.c_str());
+      std::string hint = CloseLabelHint(listing.labels, autostart);
+      if (!hint.empty()) run.diagnostics.errorHints.push_back(hint);
       return false;
     }
     run.settings.autostartLine = static_cast<uint16_t>(at->second.number);
@@ -233,6 +303,14 @@ bool RewriteLabelledLine(RunState& run, const LabelledListing& listing, Labelled
                     "ERROR in line %d, statement %d - \"@\" is not followed by a label "
                     "name\n",
                     line.number, statement);
+        size_t name = SkipIndent(text, p + 1);
+        if (name > p + 1 && LabelNameLength(text.c_str() + name) > 0) {
+          run.diagnostics.errorHints.push_back(
+              "write the name right behind the @: \"@" +
+              text.substr(name, LabelNameLength(text.c_str() + name)) + "\"");
+        } else if (p + 1 < text.size() && IsDigit(static_cast<unsigned char>(text[p + 1]))) {
+          run.diagnostics.errorHints.push_back("a label name begins with a letter or '_'");
+        }
         return false;
       }
       std::string name = text.substr(p + 1, length);
@@ -240,6 +318,8 @@ bool RewriteLabelledLine(RunState& run, const LabelledListing& listing, Labelled
       if (at == listing.labels.end()) {
         ReportError(run, "ERROR in line %d, statement %d - Label \"@%s\" is not defined\n",
                     line.number, statement, name.c_str());
+        std::string hint = CloseLabelHint(listing.labels, name);
+        if (!hint.empty()) run.diagnostics.errorHints.push_back(hint);
         return false;
       }
       std::string digits = std::to_string(at->second.number);

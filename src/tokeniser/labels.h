@@ -22,6 +22,18 @@ constexpr size_t MAX_LABELLED_TEXT = 16 * MAX_PROGRAM_BYTES;
 // length at text, 0 when none begins there.
 size_t LabelNameLength(const char* text);
 
+struct LabelDefinition {
+  int number;            // the line number it stands for
+  SourcePosition where;  // its '@'
+};
+
+using LabelTable = std::unordered_map<std::string, LabelDefinition>;
+
+// For a name that no label has: the defined one it likely means, one that
+// differs only in letter case or by one character ("label names keep their
+// letter case: \"@Start\" is defined in text line 3"); "" when none does.
+std::string CloseLabelHint(const LabelTable& labels, const std::string& name);
+
 struct LabelledLine {
   std::string text;      // its text lines joined, without their line ends
   size_t bodyStart = 0;  // past the indentation and the definitions
@@ -30,15 +42,11 @@ struct LabelledLine {
   LineOrigin origin;      // the rewrite adds its edits
 };
 
-struct LabelDefinition {
-  int number;            // the line number it stands for
-  SourcePosition where;  // its '@'
-};
 
 // What the first pass collects, and the text line it is in the middle of.
 struct LabelledListing {
   std::vector<LabelledLine> lines;
-  std::unordered_map<std::string, LabelDefinition> labels;
+  LabelTable labels;
   LabelledLine open;  // the line being read, while it continues
   bool continuing = false;
   // The last text line whose final '\' had blanks behind it, so that it

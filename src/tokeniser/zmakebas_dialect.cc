@@ -350,6 +350,8 @@ size_t PutReference(LineScan& s, size_t p) {
   if (at == s.listing.labels.end()) {
     ReportError(s.run, "ERROR in line %d, statement %d - Label \"@%s\" is not defined\n",
                 s.number, s.statement, name.c_str());
+    std::string hint = CloseLabelHint(s.listing.labels, name);
+    if (!hint.empty()) s.run.diagnostics.errorHints.push_back(hint);
     return 0;
   }
   std::string digits = std::to_string(at->second.number);
@@ -615,6 +617,8 @@ bool FinishZmakebasListing(RunState& run, ZmakebasListing& listing) {
     auto at = listing.labels.find(autostart);
     if (at == listing.labels.end()) {
       ReportError(run, "ERROR - Auto-start label \"@%s\" is not defined\n", autostart.c_str());
+      std::string hint = CloseLabelHint(listing.labels, autostart);
+      if (!hint.empty()) run.diagnostics.errorHints.push_back(hint);
       return false;
     }
     run.settings.autostartLine = static_cast<uint16_t>(at->second.number);

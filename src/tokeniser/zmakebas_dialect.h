@@ -25,7 +25,7 @@
 
 struct ZmakebasListing {
   std::vector<LabelledLine> lines;
-  std::unordered_map<std::string, LabelDefinition> labels;
+  LabelTable labels;
   LabelledLine open;  // the line being read, while it continues
   bool continuing = false;
   // Definitions on lines of their own, for the next program line.

@@ -225,6 +225,45 @@ TEST(LabelMode, BadOptionValues) {
   }
 }
 
+// An @name refused as the auto-start line says why: label mode is off, or
+// the name is none that label mode (or zmakebas's) has.
+TEST(LabelMode, RefusedAutostartLabelsSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--autostart=@go"},
+       "Invalid option \"--autostart=@go\"\na label as auto-start line needs --labels\n"},
+      {{"--labels", "--autostart=@1a"},
+       "Invalid option \"--autostart=@1a\"\n"
+       "a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--autostart=@", "--labels"},
+       "Invalid option \"--autostart=@\"\n"
+       "a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--labels", "--dialect=zmakebas", "--autostart=@a:b"},
+       "Invalid option \"--autostart=@a:b\"\n"
+       "a label name of zmakebas's is printable characters but ':' and blank\n"},
+      {{"--diagnostics=gnu", "--labels", "-a@1a"},
+       "tambrix: error: Invalid auto-start line number \"@1a\"\n"
+       "tambrix: note: a label name is a letter or '_', then letters, digits and '_'\n"},
+      {{"--diagnostics=gnu", "-a@go"},
+       "tambrix: error: Invalid auto-start line number \"@go\"\n"
+       "tambrix: note: a label as auto-start line needs --labels\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("prog.bas");
+    SCOPED_TRACE(args[1] + " " + args.back());
+    RunOutcome r = RunTambrix("STOP\n", args);
+    EXPECT_EQ(1, r.exitStatus);
+    // Nothing else but the usage, which the gnu form puts on stderr too.
+    EXPECT_EQ(c.err, r.err.substr(0, c.err.size()));
+    EXPECT_TRUE(r.err.size() == c.err.size() || r.err.compare(c.err.size(), 6, "Usage:") == 0)
+        << r.err;
+  }
+}
+
 // The summary counts text lines, comments and empty ones included; a line
 // that fails leaves the text lines before it as the ones done.
 TEST(LabelMode, Summary) {
@@ -320,7 +359,9 @@ TEST(LabelMode, GnuDiagnostics) {
       {"@a:\nPRINT 1\n  @a: STOP\n",
        "prog.bas:3:3: error: Label \"@a\" in text line 3 is already defined in text line 1\n"},
       {"CLS\n  5 STOP\n",
-       "prog.bas:2:3: error: Line number 5 is smaller than previous line number 10\n"},
+       "prog.bas:2:3: error: Line number 5 is smaller than previous line number 10\n"
+       "prog.bas:2:3: note: text line 1 has no number and was given 10, the first number "
+       "(--labels=START,STEP sets it)\n"},
       {"STOP\n", "prog.bas: error: Auto-start label \"@go\" is not defined\n", {"-a@go"}},
   };
   for (const auto& c : cases) {
@@ -332,6 +373,74 @@ TEST(LabelMode, GnuDiagnostics) {
     EXPECT_EQ(1, r.exitStatus);
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ("", r.out);
+  }
+}
+
+// Where an everyday cause of a label-mode error shows, a note names it; where
+// none does, the error stands alone.
+TEST(LabelMode, HintsInTheGnuForm) {
+  struct {
+    const char* what;
+    std::string listing;
+    std::vector<std::string> more;
+    std::string err;
+  } cases[] = {
+      {"a label of another letter case", "GO TO @Start\n@start: STOP\n", {},
+       "prog.bas:1:7: error: line 10, statement 1: Label \"@Start\" is not defined\n"
+       " GO TO @Start\n"
+       "       ^\n"
+       "prog.bas:1:7: note: label names keep their letter case: \"@start\" is defined in text "
+       "line 2\n"},
+      {"a label one character apart, the first defined of two", "@go: CLS\n@gp: STOP\nGO TO @g0\n",
+       {},
+       "prog.bas:3:7: error: line 30, statement 1: Label \"@g0\" is not defined\n"
+       " GO TO @g0\n"
+       "       ^\n"
+       "prog.bas:3:7: note: \"@go\" is defined in text line 1\n"},
+      {"another case wins over one character", "@got: CLS\n@Go: STOP\nGO TO @go\n", {},
+       "prog.bas:3:7: error: line 30, statement 1: Label \"@go\" is not defined\n"
+       " GO TO @go\n"
+       "       ^\n"
+       "prog.bas:3:7: note: label names keep their letter case: \"@Go\" is defined in text "
+       "line 2\n"},
+      {"no label close to it", "@start: CLS\nGO TO @end\n", {},
+       "prog.bas:2:7: error: line 20, statement 1: Label \"@end\" is not defined\n"
+       " GO TO @end\n"
+       "       ^\n"},
+      {"an auto-start label one character apart", "@start: STOP\n", {"-a@strt"},
+       "prog.bas: error: Auto-start label \"@strt\" is not defined\n"
+       "prog.bas: note: \"@start\" is defined in text line 1\n"},
+      {"a blank behind the @", "@start: CLS\nGO TO @ start\n", {},
+       "prog.bas:2:7: error: line 20, statement 1: \"@\" is not followed by a label name\n"
+       " GO TO @ start\n"
+       "       ^\n"
+       "prog.bas:2:7: note: write the name right behind the @: \"@start\"\n"},
+      {"a digit behind the @", "GO TO @10\n", {},
+       "prog.bas:1:7: error: line 10, statement 1: \"@\" is not followed by a label name\n"
+       " GO TO @10\n"
+       "       ^\n"
+       "prog.bas:1:7: note: a label name begins with a letter or '_'\n"},
+      {"a number below those counted on to", "10 CLS\nPRINT 1\nPRINT 2\n25 STOP\n", {},
+       "prog.bas:4:1: error: Line number 25 is smaller than previous line number 30\n"
+       "prog.bas:4:1: note: text line 3 has no number and was given 30, counting on in steps "
+       "of 10\n"},
+      {"numbers out of order, each given", "20 CLS\n10 STOP\n", {},
+       "prog.bas:2:1: error: Line number 10 is smaller than previous line number 20\n"},
+      {"counted on past 9999", "9990 CLS\nPRINT 1\n", {},
+       "prog.bas:2:1: error: Line number 10000 is larger than the maximum allowed\n"
+       "prog.bas:2:1: note: the line has no number and counts on from line 9990 in steps of "
+       "10\n"},
+      {"a number past 9999, given", "10000 CLS\n", {},
+       "prog.bas:1:1: error: Line number 10000 is larger than the maximum allowed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q", "--labels", "--diagnostics=gnu"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    args.push_back("prog.bas");
+    RunOutcome r = RunTambrix(c.listing, args);
+    EXPECT_EQ(1, r.exitStatus);
+    EXPECT_EQ(c.err, r.err);
   }
 }
 

@@ -84,6 +84,13 @@ TEST(Hints, ShownOnATerminalOnly) {
       {"10 STOP\n", {"-a@start"},
        "Invalid auto-start line number \"@start\"\n"
        "Hint: a label as auto-start line needs --labels\n"},
+      // Label mode's own: the second pass's, and the first pass's.
+      {"GO TO @Start\n@start: STOP\n", {"--labels"},
+       "ERROR in line 10 (text line 1), statement 1 - Label \"@Start\" is not defined\n"
+       "Hint: label names keep their letter case: \"@start\" is defined in text line 2\n"},
+      {"10 CLS\nPRINT 1\n15 STOP\n", {"--labels"},
+       "ERROR - Line number 15 (text line 3) is smaller than previous line number 20\n"
+       "Hint: text line 2 has no number and was given 20, counting on in steps of 10\n"},
   };
   for (const auto& c : kCases) {
     char folder[] = "/tmp/tbxhints-XXXXXX";

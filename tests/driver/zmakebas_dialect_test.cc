@@ -200,6 +200,66 @@ TEST(ZmakebasDialect, AnUnknownDialectIsRefused) {
   EXPECT_NE(r.err.find("Invalid option \"--dialect=bas2txt\""), std::string::npos);
 }
 
+// Both forms of the auto-start switch take zmakebas's label names, in
+// either order with --labels and from the listing's own switch line; the
+// last --dialect decides which names they are.
+TEST(ZmakebasDialect, AutostartLabelsOfZmakebasNames) {
+  struct {
+    const char* what;
+    std::string listing;
+    std::vector<std::string> args;
+    int exitStatus;
+    unsigned autostart;  // 0 when no tape is written
+  } cases[] = {
+      {"-a", "cls\n@x+y: stop\n", {"--dialect=zmakebas", "--labels", "-a@x+y"}, 0, 12},
+      {"--autostart", "cls\n@x+y: stop\n", {"--dialect=zmakebas", "--labels", "--autostart=@x+y"},
+       0, 12},
+      {"--autostart before the others", "cls\n@a/b: stop\n",
+       {"--autostart=@a/b", "--labels", "--dialect=zmakebas"}, 0, 12},
+      {"--autostart from the switch line",
+       "#!tambrix --dialect=zmakebas --labels --autostart=@x+y\ncls\n@x+y: stop\n", {}, 0, 12},
+      {"the last --dialect decides", "CLS\n@x+y: STOP\n",
+       {"--dialect=zmakebas", "--labels", "--autostart=@x+y", "--dialect=tambrix"}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"prog.bas", "prog.tap"});
+    RunOutcome r = RunTambrix(c.listing, args);
+    EXPECT_EQ(r.exitStatus, c.exitStatus);
+    if (c.exitStatus == 0) {
+      EXPECT_EQ(r.err, "");
+      std::string tap = r.Tap();
+      ASSERT_GE(tap.size(), 18u);
+      EXPECT_EQ(static_cast<uint8_t>(tap[16]) | static_cast<uint8_t>(tap[17]) << 8, c.autostart);
+    } else {
+      EXPECT_EQ(r.err.find("Invalid option \"--autostart=@x+y\""), 0u);
+    }
+  }
+}
+
+// An undefined label of zmakebas's names the defined one it likely means,
+// as in label mode.
+TEST(ZmakebasDialect, UndefinedLabelsNameTheCloseOne) {
+  RunOutcome r = RunTambrix("@x+y: cls\ngoto @X+y\n",
+                            {"-q", "--dialect=zmakebas", "--labels", "--diagnostics=gnu",
+                             "prog.bas"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err,
+            "prog.bas:2:6: error: line 12, statement 1: Label \"@X+y\" is not defined\n"
+            " goto @X+y\n"
+            "      ^\n"
+            "prog.bas:2:6: note: label names keep their letter case: \"@x+y\" is defined in "
+            "text line 1\n");
+  RunOutcome start = RunTambrix("@x+y: cls\n", {"-q", "--dialect=zmakebas", "--labels",
+                                                "--diagnostics=gnu", "-a@x+z", "prog.bas"});
+  EXPECT_EQ(start.exitStatus, 1);
+  EXPECT_EQ(start.err,
+            "prog.bas: error: Auto-start label \"@x+z\" is not defined\n"
+            "prog.bas: note: \"@x+y\" is defined in text line 1\n");
+}
+
 // Whether zmakebas's line z is tambrix's t, the values of the hidden forms
 // aside (zmakebas rounds some otherwise) and the forms that only z holds,
 // behind a letter or digit: zmakebas puts them inside names ("is48" as

@@ -134,7 +134,7 @@ TEST(TambrixListGnu, UnknownForm) {
   ListOutcome r = RunLister(ProgramTap(kStop), {"--diagnostics=clang", "prog.tap"});
   EXPECT_EQ(1, r.exitStatus);
   EXPECT_EQ(kUsage, r.out);
-  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\n", r.err);
+  EXPECT_EQ("Invalid option \"--diagnostics=clang\"\nthe value is one of gnu|plain\n", r.err);
 }
 
 }  // namespace

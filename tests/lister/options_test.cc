@@ -57,6 +57,20 @@ std::vector<OptionCase> Cases() {
       {"a value for an option that takes none", {"--version=2", "prog.tap"}, 1, usage,
        "Invalid option \"--version=2\"\n", {}},
       {"an empty value", {"--help=", "prog.tap"}, 1, usage, "Invalid option \"--help=\"\n", {}},
+      // Past --help and --version, a refused value says why on a line of its own.
+      {"--utf8 with a value", {"--utf8=yes", "prog.tap"}, 1, usage,
+       "Invalid option \"--utf8=yes\"\n--utf8 takes no value\n", {}},
+      {"--labels with a value", {"--labels=10", "prog.tap"}, 1, usage,
+       "Invalid option \"--labels=10\"\n--labels takes no value\n", {}},
+      {"--blocks with no value", {"--blocks", "prog.tap"}, 1, usage,
+       "Invalid option \"--blocks\"\n--blocks needs a value: --blocks=DIR\n", {}},
+      {"--blocks with an empty value", {"--blocks=", "prog.tap"}, 1, usage,
+       "Invalid option \"--blocks=\"\nthe value is empty\n", {}},
+      {"--diagnostics with another form", {"--diagnostics=clang", "prog.tap"}, 1, usage,
+       "Invalid option \"--diagnostics=clang\"\nthe value is one of gnu|plain\n", {}},
+      {"the reason in the gnu form", {"--diagnostics=gnu", "--split=%s%n", "prog.tap"}, 1, "",
+       "tambrix-list: error: Invalid option \"--split=%s%n\"\n"
+       "tambrix-list: note: --split takes no value\n" + usage, {}},
       {"a long option takes no next argument", {"--nosuch", "prog.tap"}, 1, usage,
        "Unknown option \"--nosuch\"\n", {}},
       // An unknown switch ends the run before any file is opened or made.

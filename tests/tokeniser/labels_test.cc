@@ -81,4 +81,36 @@ TEST(LabelNameLength, Table) {
   }
 }
 
+// The defined label an undefined name likely means: the same but for letter
+// case, else one character changed, added or left out; the first defined
+// where several are.
+TEST(CloseLabelHint, OneCharacterOrLetterCaseApart) {
+  const LabelTable labels = {{"start", {10, {1, 1}}},
+                             {"Loop", {20, {2, 1}}},
+                             {"go", {30, {3, 1}}},
+                             {"gp", {40, {4, 1}}},
+                             {"b2", {50, {5, 5}}},
+                             {"b1", {50, {5, 1}}}};
+  const struct {
+    const char* name;
+    std::string hint;
+  } cases[] = {
+      {"START", "label names keep their letter case: \"@start\" is defined in text line 1"},
+      {"loop", "label names keep their letter case: \"@Loop\" is defined in text line 2"},
+      {"stort", "\"@start\" is defined in text line 1"},    // one changed
+      {"starts", "\"@start\" is defined in text line 1"},   // one added at the end
+      {"xstart", "\"@start\" is defined in text line 1"},   // one added at the start
+      {"tart", "\"@start\" is defined in text line 1"},     // one left out
+      {"g", "\"@go\" is defined in text line 3"},           // the first defined of two
+      {"b", "\"@b1\" is defined in text line 5"},           // the first in one text line
+      {"strat", ""},                                     // two changed
+      {"st", ""},
+      {"loops", ""},  // case and one character: two differences
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CloseLabelHint(labels, c.name), c.hint) << c.name;
+  }
+  EXPECT_EQ(CloseLabelHint({}, "start"), "");
+}
+
 }  // namespace

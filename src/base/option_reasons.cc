@@ -1,4 +1,4 @@
-#include "driver/option_reasons.h"
+#include "base/option_reasons.h"
 
 #include <cstring>
 
@@ -71,10 +71,8 @@ std::string InvalidOptionReason(const char* arg, OptionValue kind, const char* v
     return "";
   }
   if (name == "--labels") return "START and STEP are numbers of at most 4 digits, STEP above 0";
-  if (name == "--autostart") {
-    return value[0] == '@' ? "a label as auto-start line needs --labels"
-                           : "LINE is a number from 0 to 9999";
-  }
+  // tambrix says itself why an @name was refused: that depends on its label mode.
+  if (name == "--autostart") return "LINE is a number from 0 to 9999";
   if (value.empty()) return "the value is empty";
   return "";
 }
