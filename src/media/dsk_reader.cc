@@ -100,12 +100,12 @@ bool ReadDskFile(const std::string& file, Medium& medium, std::string& error) {
   }
   Layout layout;
   const Sector& first = *logical[0];
-  unsigned specification = Byte(file, first.at);
-  // A disk specification: +3 format 0 (or 3, the PCW's double-density one).
-  if (specification == 0 || specification == 3) {
+  unsigned formatType = Byte(file, first.at);
+  // A disk geometry record: +3 format 0 (or 3, the PCW's double-density one).
+  if (formatType == 0 || formatType == 3) {
     unsigned sectorShift = Byte(file, first.at + 4), blockShift = Byte(file, first.at + 6);
     // Within what a drive formats: at most 18 sectors of up to 1 KiB, so
-    // that a lying specification cannot make the disk huge.
+    // that a lying geometry record cannot make the disk huge.
     unsigned perTrack = Byte(file, first.at + 3);
     if (perTrack > 0 && perTrack <= 18 && sectorShift <= 3 && blockShift >= 3 &&
         blockShift < 8 && Byte(file, first.at + 7) > 0) {

@@ -1,5 +1,5 @@
 // +3 disk images: the CPCEMU DSK container, standard or extended, holding
-// a CP/M file system in the +3's layout (the disk specification in the
+// a CP/M file system in the +3's layout (the disk geometry record in the
 // first sector, or the +3's own format where it has none), whose files
 // carry +3DOS headers.
 #pragma once

@@ -24,10 +24,10 @@ constexpr unsigned BLOCKS_PER_EXTENT = 16;  // 8-bit block numbers
 constexpr unsigned RECORDS_PER_EXTENT = 128;
 constexpr uint8_t FREE_ENTRY = 0xE5;
 
-// The disk specification the +3's FORMAT writes: type 0 (+3), one side,
+// The disk geometry record the +3's FORMAT writes: type 0 (+3), one side,
 // 40 tracks, 9 sectors, sector size 512, 1 reserved track, blocks of 1 KiB,
 // 2 directory blocks, the read/write and format gaps.
-constexpr uint8_t SPECIFICATION[16] = {0x00, 0x00, 40, 9, 2, 1, 3, 2, 0x2A, 0x52,
+constexpr uint8_t GEOMETRY_RECORD[16] = {0x00, 0x00, 40, 9, 2, 1, 3, 2, 0x2A, 0x52,
                                        0, 0, 0, 0, 0, 0};
 
 size_t SectorOffset(unsigned track, unsigned sector) {
@@ -49,7 +49,7 @@ struct Disk {
 
 void NewDisk(Disk& disk) {
   disk.bytes.assign(DISK_BYTES, DSK_FILLER);
-  std::memcpy(disk.bytes.data(), SPECIFICATION, sizeof SPECIFICATION);
+  std::memcpy(disk.bytes.data(), GEOMETRY_RECORD, sizeof GEOMETRY_RECORD);
   for (unsigned b = 0; b < DSK_DIRECTORY_BLOCKS; ++b) disk.usedBlocks[b] = true;
 }
 
@@ -100,13 +100,14 @@ std::string ReadDisk(const std::vector<uint8_t>& file, Disk& disk) {
     }
     pos += trackSize;
   }
-  // A disk the +3 formatted has its specification first, or is all 0xE5
+  // A disk the +3 formatted has its geometry record first, or is all 0xE5
   // there (the format it then takes for granted).
-  const uint8_t* spec = disk.bytes.data();
-  if (spec[0] != DSK_FILLER &&
-      (spec[0] != 0 || spec[2] != DSK_TRACKS || spec[3] != DSK_SECTORS || spec[4] != 2 ||
-       spec[5] != 1 || spec[6] != 3 || spec[7] != DSK_DIRECTORY_BLOCKS)) {
-    return "its disk specification is not the +3's standard format";
+  const uint8_t* geometry = disk.bytes.data();
+  if (geometry[0] != DSK_FILLER &&
+      (geometry[0] != 0 || geometry[2] != DSK_TRACKS || geometry[3] != DSK_SECTORS ||
+       geometry[4] != 2 || geometry[5] != 1 || geometry[6] != 3 ||
+       geometry[7] != DSK_DIRECTORY_BLOCKS)) {
+    return "its disk geometry record is not the +3's standard format";
   }
   for (unsigned b = 0; b < DSK_DIRECTORY_BLOCKS; ++b) disk.usedBlocks[b] = true;
   disk.freeEntries = 0;

@@ -1,6 +1,6 @@
 // A +3 disk image: the extended CPCEMU DSK container holding the standard
 // +3 format (40 tracks, one side, nine 512-byte sectors numbered 1 to 9,
-// one reserved track with the disk specification in its first sector,
+// one reserved track with the disk geometry record in its first sector,
 // 1 KiB blocks, 64 directory entries in the first two), with each file as
 // +3DOS writes it: its 128-byte header, then the data.
 #pragma once

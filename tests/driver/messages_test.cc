@@ -1,4 +1,4 @@
-// Messages beyond the spec's: --fatal-warnings, hints on a terminal, the
+// Messages beyond the plain converter's: --fatal-warnings, hints on a terminal, the
 // summary of a whole tape, second lines for bad option values.
 #include <gtest/gtest.h>
 

@@ -41,11 +41,11 @@ export function exampleCases() {
       continue;
     }
     for (const name of names.filter((n) => n.endsWith('.json') && !n.endsWith('.expect.json')).sort()) {
-      const spec = JSON.parse(readFileSync(join(path, name), 'utf8'));
-      if (spec.stdin || !spec.src || !Array.isArray(spec.args)) continue;
-      const positional = spec.args.filter((a) => !a.startsWith('-') || a === '-');
-      if (positional.length !== 1 || positional[0] !== spec.src) continue;
-      const switches = spec.args.filter((a) => a.startsWith('-') && a !== '-');
+      const example = JSON.parse(readFileSync(join(path, name), 'utf8'));
+      if (example.stdin || !example.src || !Array.isArray(example.args)) continue;
+      const positional = example.args.filter((a) => !a.startsWith('-') || a === '-');
+      if (positional.length !== 1 || positional[0] !== example.src) continue;
+      const switches = example.args.filter((a) => a.startsWith('-') && a !== '-');
       if (switches.includes('--') || switches.some((a) => /^--(code|screen|headerless|block|append|help|version)\b/.test(a))) continue;
       const source = join(path, name.replace(/\.json$/, '.bas'));
       if (!existsSync(source)) continue;
