@@ -1,7 +1,7 @@
 // The page: the listing, its messages as it is typed, the downloads, the
 // listings of dropped images and the Spectrum's view of the program. All
 // conversions run in a worker (worker.js); this thread only shows them.
-import { tapProgram, listingRows, rowsText, drawRows, drawScreen, paint } from './spectrum.js';
+import { tapProgram, listingRows, rowsText, drawRows, drawScreen, paint } from './zx_view.js';
 
 const $ = (id) => document.getElementById(id);
 const source = $('source'), gutter = $('gutter'), messagesList = $('messages');

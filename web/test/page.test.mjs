@@ -507,7 +507,7 @@ test('the OpenSE layout is what the emulated Spectrum with that ROM lists', { sk
   let spectrumRows;
   try {
     writeFileSync(join(dir, 'spacing.tap'), made.files['program.tap']);
-    const run = spawnSync('python3', [join(import.meta.dirname, 'spectrum_list.py'), join(dir, 'spacing.tap'),
+    const run = spawnSync('python3', [join(import.meta.dirname, 'emulator_list.py'), join(dir, 'spacing.tap'),
       join(shots, 'emulator-list.png')], { timeout: 120000 });
     assert.equal(run.status, 0, run.stderr.toString());
     spectrumRows = run.stdout.toString('utf8').replace(/\n$/, '').split('\n').map((r) => r.trimEnd());

@@ -2,7 +2,7 @@
    and prints what it holds: whether every sector's checksums are right as
    libspectrum computes them, then each file's records joined, in hex.
 
-   Usage: libspectrum-mdr-check FILE.mdr
+   Usage: mdr-library-check FILE.mdr
    Exit status 0 when the image is read and every checksum is right. */
 #include <libspectrum.h>
 #include <stdio.h>

@@ -3,7 +3,7 @@
 with the OpenSE BASIC ROM, under its own Xvfb), clears the screen, types
 LIST and prints the screen's 24 rows as text, one a line.
 
-Usage: spectrum_list.py TAPE [PNG]
+Usage: emulator_list.py TAPE [PNG]
 """
 import os
 import sys
