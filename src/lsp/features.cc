@@ -80,9 +80,9 @@ std::vector<Span> VariableSpans(const std::vector<VariableUse>& uses, const Vari
 FeatureResult Hover(Server& server, const Json& params) {
   FeatureResult result;
   result.value = nullptr;
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) return result;
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) return result;
   std::string text;
   Symbol symbol = SymbolAt(*open, line, byte);
   Span span{line, 0, 0, true};
@@ -130,9 +130,9 @@ FeatureResult Hover(Server& server, const Json& params) {
 FeatureResult Definition(Server& server, const Json& params) {
   FeatureResult result;
   result.value = nullptr;
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) return result;
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
   if (symbol.kind == Symbol::NONE) {
     std::vector<VariableUse> uses = VariableUses(*open);
@@ -159,9 +159,9 @@ bool IncludeDeclaration(const Json& params) {
 FeatureResult References(Server& server, const Json& params, bool highlights) {
   FeatureResult result;
   result.value = Json::array();
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) return result;
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
   std::vector<Span> spans;
   if (symbol.kind == Symbol::NONE) {
@@ -281,9 +281,9 @@ bool ValidLabelName(const std::string& name) {
 FeatureResult PrepareRename(Server& server, const Json& params) {
   FeatureResult result;
   result.value = nullptr;
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) return result;
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) return result;
   Symbol symbol = SymbolAt(*open, line, byte);
   if (symbol.kind == Symbol::NONE) {
     std::vector<VariableUse> uses = VariableUses(*open);
@@ -310,9 +310,9 @@ FeatureResult PrepareRename(Server& server, const Json& params) {
 FeatureResult Rename(Server& server, const Json& params) {
   FeatureResult result;
   result.value = nullptr;
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) {
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) {
     result.status = FeatureResult::BAD_PARAMS;
     result.error = "a rename needs an open document and a position";
     return result;

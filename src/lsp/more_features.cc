@@ -173,9 +173,9 @@ OpenDocument* ItemDocument(Server& server, const Json& params, int& number) {
 
 FeatureResult CallHierarchy(Server& server, const std::string& method, const Json& params) {
   if (method == "textDocument/prepareCallHierarchy") {
-    OpenDocument* open = Find(server, params);
     size_t line, byte;
-    if (!open || !Where(server, open->document, params, line, byte)) return Answer(nullptr);
+    OpenDocument* open = FindAt(server, params, line, byte);
+    if (!open) return Answer(nullptr);
     Symbol symbol = SymbolAt(*open, line, byte);
     int number = symbol.kind != Symbol::NONE ? symbol.number : NumberOfLine(*open, line);
     size_t target = number >= 0 ? LineWithNumber(*open, number) : SIZE_MAX;
@@ -264,10 +264,10 @@ Json Item(const std::string& label, int kind, const std::string& detail = "") {
 }
 
 FeatureResult Completion(Server& server, const Json& params) {
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
+  OpenDocument* open = FindAt(server, params, line, byte);
   Json items = Json::array();
-  if (!open || !Where(server, open->document, params, line, byte)) return Answer(items);
+  if (!open) return Answer(items);
   Context context = ContextAt(*open, line, byte);
   const std::string& before = context.before;
   constexpr int KEYWORD_ITEM = 14, FUNCTION_ITEM = 3, VARIABLE_ITEM = 6, REFERENCE_ITEM = 18,
@@ -366,9 +366,9 @@ FeatureResult Completion(Server& server, const Json& params) {
 }
 
 FeatureResult SignatureHelp(Server& server, const Json& params) {
-  OpenDocument* open = Find(server, params);
   size_t line, byte;
-  if (!open || !Where(server, open->document, params, line, byte)) return Answer(nullptr);
+  OpenDocument* open = FindAt(server, params, line, byte);
+  if (!open) return Answer(nullptr);
   Context context = ContextAt(*open, line, byte);
   if (context.inString) return Answer(nullptr);
   std::string statement = context.before.substr(context.statementStart);

@@ -48,6 +48,11 @@ OpenDocument* Find(Server& server, const Json& params) {
   return &found->second;
 }
 
+OpenDocument* FindAt(Server& server, const Json& params, size_t& line, size_t& byte) {
+  OpenDocument* open = Find(server, params);
+  return open && Where(server, open->document, params, line, byte) ? open : nullptr;
+}
+
 // The line and byte a request's position names, clamped to the document.
 bool Where(const Server& server, const Document& document, const Json& params, size_t& line,
            size_t& byte) {

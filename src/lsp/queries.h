@@ -28,6 +28,10 @@ OpenDocument* Find(Server& server, const Json& params);
 bool Where(const Server& server, const Document& document, const Json& params, size_t& line,
            size_t& byte);
 
+// Both of them: the open document and the position in it that a request
+// names; null when the document is not open or the position is no position.
+OpenDocument* FindAt(Server& server, const Json& params, size_t& line, size_t& byte);
+
 bool Covers(const Span& span, size_t line, size_t byte);
 
 // The lines a request's range covers, clamped to the document; all of
